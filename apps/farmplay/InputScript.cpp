@@ -1,0 +1,142 @@
+#include "InputScript.h"
+
+#include "platform/ContentError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace farmplay {
+
+using platform::ContentError;
+using platform::Json;
+
+namespace {
+const std::map<std::string, ScriptedEvent::Kind>& kinds() {
+    static const std::map<std::string, ScriptedEvent::Kind> names = {
+        {"down", ScriptedEvent::Kind::Down},
+        {"move", ScriptedEvent::Kind::Move},
+        {"up", ScriptedEvent::Kind::Up},
+        {"cancel", ScriptedEvent::Kind::Cancel},
+        {"mouse-down", ScriptedEvent::Kind::MouseDown},
+        {"mouse-move", ScriptedEvent::Kind::MouseMove},
+        {"mouse-up", ScriptedEvent::Kind::MouseUp},
+        {"key", ScriptedEvent::Kind::BackKey},
+    };
+    return names;
+}
+
+bool isTouch(ScriptedEvent::Kind kind) {
+    return kind == ScriptedEvent::Kind::Down || kind == ScriptedEvent::Kind::Move || kind == ScriptedEvent::Kind::Up ||
+           kind == ScriptedEvent::Kind::Cancel;
+}
+
+class EventReader {
+public:
+    EventReader(const Json& event, const std::string& where) : event_(event), where_(where) {}
+
+    [[noreturn]] void fail(const std::string& problem) const { throw ContentError(where_ + ": " + problem); }
+
+    double number(const char* key) const {
+        auto found = event_.find(key);
+        if (found == event_.end() || !found->is_number() || !std::isfinite(found->get<double>()))
+            fail(std::string("\"") + key + "\" must be a number");
+        return found->get<double>();
+    }
+
+    void allowOnly(const std::set<std::string>& keys) const {
+        for (const auto& [key, value] : event_.items())
+            if (!keys.contains(key))
+                fail("\"" + key + "\" does not belong in this event");
+    }
+
+private:
+    const Json& event_;
+    const std::string& where_;
+};
+
+ScriptedEvent readEvent(const Json& event, const std::string& where) {
+    EventReader reader(event, where);
+    if (!event.is_object())
+        reader.fail("every event must be an object");
+    ScriptedEvent scripted;
+    scripted.time = reader.number("t");
+    if (scripted.time < 0.0)
+        reader.fail("\"t\" may not be negative");
+    auto type = event.find("type");
+    if (type == event.end() || !type->is_string() || !kinds().contains(type->get<std::string>()))
+        reader.fail("\"type\" must be down, move, up, cancel, mouse-down, mouse-move, mouse-up or key");
+    scripted.kind = kinds().at(type->get<std::string>());
+
+    if (scripted.kind == ScriptedEvent::Kind::BackKey) {
+        reader.allowOnly({"t", "type", "key"});
+        if (event.value("key", Json()) != "back")
+            reader.fail("the only key is \"back\"");
+        return scripted;
+    }
+    reader.allowOnly({"t", "type", "x", "y", "finger"});
+    // A cancel may say where the finger was; nothing else may leave the position out.
+    if (scripted.kind != ScriptedEvent::Kind::Cancel || event.contains("x") || event.contains("y"))
+        scripted.position = {float(reader.number("x")), float(reader.number("y"))};
+    if (auto finger = event.find("finger"); finger != event.end()) {
+        if (!isTouch(scripted.kind))
+            reader.fail("mouse events have no \"finger\"");
+        if (!finger->is_number_integer() || finger->get<long long>() < 0 || finger->get<long long>() > 1000)
+            reader.fail("\"finger\" must be a whole number from 0 to 1000");
+        scripted.finger = finger->get<int>();
+    }
+    return scripted;
+}
+} // namespace
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    return fromJson(platform::readJsonFile(file, file.string()), file.string());
+}
+
+InputScript InputScript::fromJson(const Json& events, const std::string& label) {
+    if (!events.is_array())
+        throw ContentError(label + ": expected an array of events");
+    InputScript script;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        script.events_.push_back(readEvent(events[i], label + ": event " + std::to_string(i)));
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
+    return script;
+}
+
+void InputScript::feedUntil(double seconds, platform::Input& input) {
+    // Frame times are sums of 1/fps; a hair of tolerance keeps an event at t = 0.5 in frame 30 at 60 fps.
+    constexpr double tolerance = 1e-9;
+    while (next_ < events_.size() && events_[next_].time <= seconds + tolerance) {
+        const ScriptedEvent& event = events_[next_++];
+        switch (event.kind) {
+        case ScriptedEvent::Kind::Down:
+            input.touchDown(event.finger, event.position);
+            break;
+        case ScriptedEvent::Kind::Move:
+            input.touchMove(event.finger, event.position);
+            break;
+        case ScriptedEvent::Kind::Up:
+            input.touchUp(event.finger, event.position);
+            break;
+        case ScriptedEvent::Kind::Cancel:
+            input.touchCancel(event.finger);
+            break;
+        case ScriptedEvent::Kind::MouseDown:
+            input.mouseDown(event.position);
+            break;
+        case ScriptedEvent::Kind::MouseMove:
+            input.mouseMove(event.position);
+            break;
+        case ScriptedEvent::Kind::MouseUp:
+            input.mouseUp(event.position);
+            break;
+        case ScriptedEvent::Kind::BackKey:
+            input.backKey();
+            break;
+        }
+    }
+}
+
+} // namespace farmplay

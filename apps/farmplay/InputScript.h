@@ -1,0 +1,39 @@
+#pragma once
+// A scripted player: timed pointer and key events from a JSON file, fed to the engine's input
+// as the run reaches their times. Positions are screen pixels from the bottom left.
+//   [{"t": 0.5, "type": "down", "x": 960, "y": 540, "finger": 0}, {"t": 1, "type": "key", "key": "back"},
+//    {"t": 2, "type": "mouse-down", "x": 10, "y": 20}]
+
+#include "platform/Input.h"
+#include "platform/Json.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace farmplay {
+
+struct ScriptedEvent {
+    enum class Kind { Down, Move, Up, Cancel, MouseDown, MouseMove, MouseUp, BackKey };
+    double time = 0.0;
+    Kind kind = Kind::Down;
+    platform::Vec2 position{0.0f};
+    int finger = 0;
+};
+
+class InputScript {
+public:
+    // Throws platform::ContentError naming the file and the event that is wrong.
+    static InputScript load(const std::filesystem::path& file);
+    static InputScript fromJson(const platform::Json& events, const std::string& label);
+
+    // Feeds every event due by this time, in time order (file order for equal times).
+    void feedUntil(double seconds, platform::Input& input);
+    const std::vector<ScriptedEvent>& events() const { return events_; }
+
+private:
+    std::vector<ScriptedEvent> events_;
+    std::size_t next_ = 0;
+};
+
+} // namespace farmplay

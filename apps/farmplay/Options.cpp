@@ -1,0 +1,94 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace farmplay {
+
+const char* const usage =
+    "usage: farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE] [--dump FILE]\n"
+    "                [--data-dir DIR] [--screen WxH] [--content DIR]";
+
+namespace {
+bool parseInt(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+bool parseSeconds(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+bool parseScreen(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    return x != std::string::npos && parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height);
+}
+} // namespace
+
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& problem) {
+    Options options;
+    bool secondsGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) {
+            problem = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected argument \"" + option + "\"";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        if (option == "--scene") {
+            options.scene = value;
+        } else if (option == "--seconds") {
+            if (!parseSeconds(value, options.seconds) || options.seconds <= 0.0 || options.seconds > 86400.0) {
+                problem = "--seconds needs a number of seconds above 0 and at most 86400, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            secondsGiven = true;
+        } else if (option == "--fps") {
+            if (!parseInt(value, options.fps) || options.fps < 1 || options.fps > 1000) {
+                problem = "--fps needs a whole number from 1 to 1000, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (option == "--input") {
+            options.inputFile = value;
+        } else if (option == "--dump") {
+            options.dumpFile = value;
+        } else if (option == "--data-dir") {
+            options.dataDir = value;
+        } else if (option == "--content") {
+            options.contentDir = value;
+        } else if (option == "--screen") {
+            if (!parseScreen(value, options.screenWidth, options.screenHeight) || options.screenWidth < 1 ||
+                options.screenHeight < 1 || options.screenWidth > 16384 || options.screenHeight > 16384) {
+                problem = "--screen needs WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else {
+            problem = "unknown option \"" + option + "\"";
+            return std::nullopt;
+        }
+    }
+    if (options.help)
+        return options;
+    if (!options.headless) {
+        problem = "the desktop window is not built yet; run with --headless";
+        return std::nullopt;
+    }
+    if (!secondsGiven) {
+        problem = "--seconds is required with --headless";
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace farmplay

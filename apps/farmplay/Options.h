@@ -1,0 +1,30 @@
+#pragma once
+// The command line of farmplay.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace farmplay {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scene; // a catalogue name or a scene file; empty means the project's first scene
+    double seconds = 0.0;
+    int fps = 60;
+    std::optional<std::filesystem::path> inputFile;
+    std::optional<std::filesystem::path> dumpFile;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> contentDir;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+};
+
+// The options, or a one-line description of what is wrong in `problem`.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& problem);
+
+extern const char* const usage;
+
+} // namespace farmplay

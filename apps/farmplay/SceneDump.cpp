@@ -1,0 +1,44 @@
+#include "SceneDump.h"
+
+#include "platform/ProjectSettings.h"
+#include "platform/Renderer.h"
+
+namespace farmplay {
+
+using namespace platform;
+
+namespace {
+Json vector3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+std::string pathOf(const Transform& transform) {
+    const std::string& name = transform.gameObject().name();
+    return transform.parent() ? pathOf(*transform.parent()) + "/" + name : name;
+}
+
+Json describe(const GameObject& object, const ProjectSettings& project) {
+    const Transform& transform = object.transform();
+    Json renderers = Json::array();
+    for (const Renderer* renderer : object.getComponents<Renderer>())
+        renderers.push_back({{"layer", project.sortingLayerName(renderer->sortingLayer.id)},
+                             {"order", renderer->sortingOrder}});
+    return {{"path", pathOf(transform)},
+            {"parent", transform.parent() ? Json(pathOf(*transform.parent())) : Json()},
+            {"active", object.activeSelf()},
+            {"position", vector3(transform.worldPosition())},
+            {"localPosition", vector3(transform.localPosition())},
+            {"localScale", vector3(transform.localScale())},
+            {"eulerAngles", vector3(transform.worldEulerAngles())},
+            {"tag", object.tag()},
+            {"renderers", std::move(renderers)}};
+}
+} // namespace
+
+Json dumpScene(const Engine& engine) {
+    Json objects = Json::array();
+    engine.forEachObject([&](GameObject& object) { objects.push_back(describe(object, engine.project())); });
+    return {{"activeScene", engine.activeScene().name()},
+            {"timeScale", engine.time().timeScale()},
+            {"objects", std::move(objects)}};
+}
+
+} // namespace farmplay

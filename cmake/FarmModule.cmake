@@ -1,0 +1,25 @@
+# One static library per game module, built from the .cpp files of its folder, linking only the
+# modules it names. CheckLayering keeps the includes pointing the same way as the links.
+function(farm_module name)
+    cmake_parse_arguments(MODULE "" "" "DEPENDS;LIBRARIES" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    add_library(farm_${name} STATIC ${sources})
+    target_include_directories(farm_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    set(deps)
+    set(allowed ${name})
+    foreach(dep IN LISTS MODULE_DEPENDS)
+        string(APPEND allowed ",${dep}")
+        list(APPEND deps farm_${dep})
+    endforeach()
+    target_link_libraries(farm_${name} PUBLIC ${deps} ${MODULE_LIBRARIES})
+
+    add_custom_command(
+        OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}.layering"
+        COMMAND "${CMAKE_COMMAND}" -DMODULE=${name} "-DALLOWED=${allowed}"
+                "-DDIR=${CMAKE_CURRENT_SOURCE_DIR}" "-DSTAMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.layering"
+                -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
+        DEPENDS ${sources} "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
+        COMMENT "Checking the includes of module ${name}")
+    add_custom_target(farm_${name}_layering DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/${name}.layering")
+    add_dependencies(farm_${name} farm_${name}_layering)
+endfunction()

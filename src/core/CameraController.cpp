@@ -1,0 +1,91 @@
+#include "core/CameraController.h"
+
+#include "core/MainScript.h"
+
+#include <stdexcept>
+
+namespace farm {
+
+Ref<CameraController> CameraController::instance;
+bool CameraController::stop = false;
+
+void CameraController::resetStatics() {
+    instance = nullptr;
+    stop = false;
+}
+
+void CameraController::awake() {
+    instance = this;
+    isTouchEnabled = true;
+}
+
+void CameraController::start() {
+    myCamera = mainCamera();
+    if (!MainScript::instance)
+        throw std::runtime_error("camera panning needs the scene's MainScript");
+    bgTransform = MainScript::instance->bgTransform;
+    SetCameraRelatedSettings();
+}
+
+void CameraController::SetCameraRelatedSettings() {
+    auto* background = bgTransform ? bgTransform->getComponent<SpriteRenderer>() : nullptr;
+    if (!background)
+        throw std::runtime_error("the background has no SpriteRenderer to measure");
+    const float w = background->bounds().size.x;
+    const float bx = bgTransform->worldPosition().x;
+    const Screen& screen = engine().screen();
+    const float h = myCamera->orthographicSize * float(screen.width) / float(screen.height);
+    minimum_CameraX = bx - 0.5f * w + h;
+    maximum_CameraX = bx + 0.5f * w - h;
+}
+
+void CameraController::fixedUpdate() {
+    if (isTouchEnabled)
+        ReadTouch();
+    else
+        ReadMouse();
+}
+
+void CameraController::ReadTouch() {
+    if (input().touchCount() != 1)
+        return;
+    const Touch& touch = input().touch(0);
+    if (touch.phase == TouchPhase::Began) {
+        StartPan(Vec3(touch.position, 0.0f));
+    } else if (onTouchMove && touch.phase == TouchPhase::Moved) {
+        // The first moving step after the finger changes only learns the new finger.
+        if (!stop && touch.fingerId == currentFingerID)
+            PanTo(Vec3(touch.position, 0.0f));
+        currentFingerID = touch.fingerId;
+    } else if (touch.phase == TouchPhase::Ended) {
+        onTouchMove = false;
+    }
+}
+
+void CameraController::ReadMouse() {
+    if (input().mouseButtonDown()) {
+        StartPan(Vec3(input().mousePosition(), 0.0f));
+    } else if (input().mouseButtonUp()) {
+        onTouchMove = false;
+    } else if (onTouchMove && !stop) {
+        PanTo(Vec3(input().mousePosition(), 0.0f));
+    }
+}
+
+void CameraController::StartPan(Vec3 pointer) {
+    const UiQueries& ui = engine().ui();
+    if (ui.widgetUnder(Vec2(pointer)) || ui.hasSelection() || stop)
+        return;
+    TouchStartingPosition = pointer;
+    CameraStartingPostion = transform().worldPosition();
+    onTouchMove = true;
+}
+
+void CameraController::PanTo(Vec3 pointer) {
+    currentTouchPosition = pointer;
+    const Vec3 d = myCamera->screenToWorldPoint(currentTouchPosition) - myCamera->screenToWorldPoint(TouchStartingPosition);
+    const float x = clampBetween(CameraStartingPostion.x - d.x, minimum_CameraX, maximum_CameraX);
+    transform().setWorldPosition({x, transform().worldPosition().y, -10.0f});
+}
+
+} // namespace farm

@@ -1,0 +1,10 @@
+#pragma once
+// Registers the touch interaction core's behaviours and statics.
+
+#include "platform/ComponentRegistry.h"
+
+namespace farm {
+
+void registerCoreComponents(platform::ComponentRegistry& registry);
+
+} // namespace farm

@@ -1,0 +1,97 @@
+#include "platform/ComponentRegistry.h"
+
+#include "platform/Camera.h"
+#include "platform/SpriteRenderer.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+const FieldInfo* ComponentType::findField(std::string_view field) const {
+    for (const ComponentType* type = this; type; type = type->base)
+        for (const FieldInfo& info : type->fields)
+            if (info.name == field)
+                return &info;
+    return nullptr;
+}
+
+const MethodInfo* ComponentType::findMethod(std::string_view method) const {
+    for (const ComponentType* type = this; type; type = type->base)
+        for (const MethodInfo& info : type->methods)
+            if (info.name == method)
+                return &info;
+    return nullptr;
+}
+
+ComponentRegistry::ComponentRegistry() {
+    add<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    add<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("sortingLayer", &SpriteRenderer::sortingLayer)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("drawMode", &SpriteRenderer::drawMode)
+        .field("size", &SpriteRenderer::size);
+}
+
+ComponentType& ComponentRegistry::addType(std::string name, std::type_index type, std::string_view baseName) {
+    if (byName_.contains(name) || byClass_.contains(type))
+        throw std::logic_error("component type \"" + name + "\" is registered twice");
+    const ComponentType* base = nullptr;
+    if (!baseName.empty()) {
+        base = find(baseName);
+        if (!base)
+            throw std::logic_error("component type \"" + name + "\" names the unknown base \"" + std::string(baseName) + "\"");
+    }
+    auto entry = std::make_unique<ComponentType>();
+    entry->name = name;
+    entry->base = base;
+    ComponentType& added = *entry;
+    types_.push_back(std::move(entry));
+    byName_.emplace(std::move(name), &added);
+    byClass_.emplace(type, &added);
+    return added;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+}
+
+const ComponentType* ComponentRegistry::typeOf(std::type_index type) const {
+    auto found = byClass_.find(type);
+    return found == byClass_.end() ? nullptr : found->second;
+}
+
+const ComponentType* ComponentRegistry::typeOf(const Component& component) const {
+    return typeOf(std::type_index(typeid(component)));
+}
+
+std::string ComponentRegistry::nameOf(const Component& component) const {
+    if (const ComponentType* type = typeOf(component))
+        return type->name;
+    if (dynamic_cast<const Transform*>(&component))
+        return "Transform";
+    return typeid(component).name();
+}
+
+bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {
+    const ComponentType* type = typeOf(component);
+    return type && type->findMethod(method);
+}
+
+bool ComponentRegistry::call(Component& component, std::string_view method, const MethodArgument& argument) const {
+    const ComponentType* type = typeOf(component);
+    const MethodInfo* info = type ? type->findMethod(method) : nullptr;
+    if (!info)
+        return false;
+    info->call(component, argument);
+    return true;
+}
+
+void ComponentRegistry::resetStatics() const {
+    for (const auto& reset : resets_)
+        reset();
+}
+
+} // namespace platform

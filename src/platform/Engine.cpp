@@ -1,0 +1,238 @@
+#include "platform/Engine.h"
+
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ContentError.h"
+#include "platform/Lifecycle.h"
+#include "platform/ProjectSettings.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// Work that spawns more work of its kind (starts that create components, destroys in onDestroy)
+// is finished within the frame, up to this many rounds.
+constexpr int maximumRounds = 16;
+} // namespace
+
+Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed)
+    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_),
+      loader_(assets, project, registry), active_(std::make_unique<Scene>(*this, "")),
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {}
+
+Engine::~Engine() {
+    unload(*active_);
+    unload(*persistent_);
+}
+
+void Engine::step(float realDeltaSeconds) {
+    time_.beginFrame(realDeltaSeconds);
+    input_.beginFrame();
+    runStarts();
+
+    const int physicsSteps = time_.takePhysicsSteps();
+    for (int i = 0; i < physicsSteps; ++i) {
+        time_.beginPhysicsStep();
+        input_.beginPhysicsStep();
+        for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
+            if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
+                Lifecycle::fixedUpdate(*component);
+    }
+    time_.endPhysicsSteps();
+    input_.endPhysicsSteps();
+
+    runStarts();
+    for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
+        if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
+            Lifecycle::update(*component);
+
+    routines_.resumeDue();
+    processDestroys();
+    compactTracked();
+    switchSceneIfDue();
+}
+
+void Engine::track(Component& component) {
+    component.engineIndex_ = tracked_.size();
+    tracked_.push_back(&component);
+}
+
+void Engine::untrack(Component& component) {
+    if (component.engineIndex_ < tracked_.size() && tracked_[component.engineIndex_] == &component) {
+        tracked_[component.engineIndex_] = nullptr;
+        trackedHasHoles_ = true;
+    }
+    if (auto* camera = dynamic_cast<Camera*>(&component))
+        removeCamera(*camera);
+}
+
+void Engine::compactTracked() {
+    if (!trackedHasHoles_)
+        return;
+    std::erase(tracked_, nullptr);
+    for (std::size_t i = 0; i < tracked_.size(); ++i)
+        tracked_[i]->engineIndex_ = i;
+    trackedHasHoles_ = false;
+}
+
+void Engine::queueStart(Component& component) {
+    if (component.started_ || component.startQueued_)
+        return;
+    component.startQueued_ = true;
+    startQueue_.push_back(component.objectId());
+}
+
+void Engine::runStarts() {
+    for (int round = 0; round < maximumRounds && !startQueue_.empty(); ++round) {
+        const std::vector<ObjectId> batch = std::move(startQueue_);
+        startQueue_.clear();
+        for (ObjectId id : batch)
+            if (auto* component = static_cast<Component*>(Object::find(id))) {
+                component->startQueued_ = false;
+                Lifecycle::start(*component);
+            }
+    }
+}
+
+void Engine::addCamera(Camera& camera) {
+    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
+        cameras_.push_back(&camera);
+}
+
+void Engine::removeCamera(Camera& camera) { std::erase(cameras_, &camera); }
+
+Camera* Engine::mainCamera() const {
+    for (Camera* camera : cameras_)
+        if (camera->gameObject().compareTag("MainCamera"))
+            return camera;
+    return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void Engine::destroy(Object& target, float delaySeconds) {
+    if (delaySeconds > 0.0f)
+        timedDestroys_.push_back({target.objectId(), time_.gameSeconds() + delaySeconds});
+    else
+        destroyQueue_.push_back(target.objectId());
+}
+
+void Engine::processDestroys() {
+    constexpr double tolerance = 1e-9;
+    for (auto timed = timedDestroys_.begin(); timed != timedDestroys_.end();) {
+        if (time_.gameSeconds() + tolerance >= timed->atGameSeconds) {
+            destroyQueue_.push_back(timed->target);
+            timed = timedDestroys_.erase(timed);
+        } else {
+            ++timed;
+        }
+    }
+    for (int round = 0; round < maximumRounds && !destroyQueue_.empty(); ++round) {
+        const std::vector<ObjectId> batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (ObjectId id : batch) {
+            Object* target = Object::find(id);
+            if (auto* object = dynamic_cast<GameObject*>(target))
+                Lifecycle::destroy(*object);
+            else if (auto* component = dynamic_cast<Component*>(target))
+                Lifecycle::destroy(*component);
+        }
+    }
+}
+
+void Engine::unload(Scene& scene) {
+    for (int round = 0; round < maximumRounds && !scene.roots().empty(); ++round) {
+        std::vector<ObjectId> roots;
+        for (Transform* root : scene.roots())
+            roots.push_back(root->gameObject().objectId());
+        for (ObjectId id : roots)
+            if (auto* object = static_cast<GameObject*>(Object::find(id)))
+                Lifecycle::destroy(*object);
+    }
+}
+
+void Engine::openScene(std::string_view nameOrPath) {
+    std::string name;
+    std::filesystem::path file;
+    if (const SceneEntry* entry = project_.findScene(nameOrPath)) {
+        name = entry->name;
+        file = assets_.locate(entry->file);
+    } else {
+        file = std::filesystem::path(std::string(nameOrPath));
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            throw ContentError("\"" + std::string(nameOrPath) +
+                               "\" is neither a scene of the catalogue nor a scene file");
+        name = file.stem().string();
+    }
+    const Json description = readJsonFile(file, file.string());
+    auto next = std::make_unique<Scene>(*this, name);
+    const std::vector<GameObject*> roots = loader_.buildScene(description, file.string(), *next);
+    unload(*active_);
+    active_ = std::move(next);
+    Lifecycle::bringToLife(roots);
+}
+
+void Engine::loadScene(std::string_view name) {
+    if (!project_.findScene(name)) {
+        log_.error("\"" + std::string(name) + "\" is not a scene of the catalogue");
+        return;
+    }
+    pendingScene_ = std::string(name);
+    pendingSceneFrame_ = time_.frameCount();
+}
+
+void Engine::switchSceneIfDue() {
+    if (!pendingScene_ || time_.frameCount() <= pendingSceneFrame_)
+        return;
+    const std::string name = *pendingScene_;
+    pendingScene_.reset();
+    try {
+        openScene(name);
+    } catch (const ContentError& error) {
+        log_.error(error.what());
+    }
+}
+
+GameObject& Engine::instantiate(const Template& source, Transform* parent) {
+    Scene& target = parent ? parent->gameObject().scene() : *active_;
+    GameObject& root = loader_.buildTemplate(source, target, parent);
+    Lifecycle::bringToLife({&root});
+    return root;
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    Transform& root = object.transform().root();
+    Scene& from = root.gameObject().scene();
+    if (&from == persistent_.get())
+        return;
+    from.removeRoot(root);
+    root.moveSubtreeToScene(from, *persistent_);
+    persistent_->addRoot(root);
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit) const {
+    active_->forEachObject(visit);
+    persistent_->forEachObject(visit);
+}
+
+std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    forEachObject([&](GameObject& object) {
+        if (object.activeInHierarchy() && object.compareTag(tag))
+            found.push_back(&object);
+    });
+    return found;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    auto found = findObjectsWithTag(tag);
+    return found.empty() ? nullptr : found.front();
+}
+
+void Engine::reportFailure(const Component& component, std::string_view step, std::string_view what) {
+    log_.error(registry_.nameOf(component) + "." + std::string(step) + " on \"" + component.gameObject().name() +
+               "\" failed: " + std::string(what));
+}
+
+} // namespace platform

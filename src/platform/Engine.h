@@ -1,0 +1,151 @@
+#pragma once
+// The engine: scenes, the frame loop, time, input, routines and the services the front end
+// picks. The front end calls step(realDelta) once per frame. One frame:
+//   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
+//   none at time scale 0) -> start -> update -> resume due routines -> late destroys ->
+//   scene switch.
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/UiQueries.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Assets;
+class Camera;
+class ComponentRegistry;
+class ProjectSettings;
+struct Template;
+
+class Engine {
+public:
+    Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed = 1);
+    // Destroys every object with its callbacks, as quitting the game does.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void step(float realDeltaSeconds);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    const UiQueries& ui() const { return *ui_; }
+    void setUi(const UiQueries* ui) { ui_ = ui ? ui : &noUi_; }
+    RoutineScheduler& routines() { return routines_; }
+    const ProjectSettings& project() const { return project_; }
+    const ComponentRegistry& registry() const { return registry_; }
+    Assets& assets() const { return assets_; }
+
+    Scene& activeScene() { return *active_; }
+    const Scene& activeScene() const { return *active_; }
+    // Holds the objects marked to survive scene changes.
+    Scene& persistentScene() { return *persistent_; }
+    const Scene& persistentScene() const { return *persistent_; }
+
+    // Opens a catalogue scene, or a scene file by path, now, replacing the active scene. A
+    // ContentError leaves the active scene as it was.
+    void openScene(std::string_view nameOrPath);
+    // Switches to the catalogue scene at the end of the next frame; an unknown name is reported.
+    void loadScene(std::string_view name);
+    bool isSceneLoadPending() const { return pendingScene_.has_value(); }
+
+    // A live copy of the template under `parent` (keeping the template's local placement), or a
+    // root of the active scene. A template that fails to build throws ContentError.
+    GameObject& instantiate(const Template& source, Transform* parent = nullptr);
+    // At the end of this frame, or once the delay in game time has passed.
+    void destroy(Object& target, float delaySeconds = 0.0f);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // The first enabled camera tagged "MainCamera", else the first enabled camera.
+    Camera* mainCamera() const;
+
+    // Searches of every loaded scene, the active one first, depth first.
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        active_->collect<T>(includeInactive, found);
+        persistent_->collect<T>(includeInactive, found);
+        return found;
+    }
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        auto found = findObjectsOfType<T>(includeInactive);
+        return found.empty() ? nullptr : found.front();
+    }
+    // Objects switched on in the hierarchy with this tag.
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    void forEachObject(const std::function<void(GameObject&)>& visit) const;
+
+    // Data folder of the app, chosen by the front end.
+    const std::filesystem::path& dataFolder() const { return dataFolder_; }
+    void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+
+    // Reports a failure inside a component's step; the frame goes on.
+    void reportFailure(const Component& component, std::string_view step, std::string_view what);
+
+private:
+    friend class Camera;
+    friend class GameObject;
+    friend class Lifecycle;
+
+    void track(Component& component);
+    void untrack(Component& component);
+    void queueStart(Component& component);
+    void runStarts();
+    void addCamera(Camera& camera);
+    void removeCamera(Camera& camera);
+    void processDestroys();
+    void compactTracked();
+    void switchSceneIfDue();
+    void unload(Scene& scene);
+
+    struct TimedDestroy {
+        ObjectId target;
+        double atGameSeconds;
+    };
+
+    const ProjectSettings& project_;
+    const ComponentRegistry& registry_;
+    Assets& assets_;
+    Time time_;
+    Input input_;
+    Log log_;
+    Random random_;
+    Screen screen_;
+    NoUi noUi_;
+    const UiQueries* ui_ = &noUi_;
+    RoutineScheduler routines_;
+    SceneLoader loader_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> tracked_; // update order: creation order
+    bool trackedHasHoles_ = false;
+    std::vector<ObjectId> startQueue_;
+    std::vector<Camera*> cameras_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::optional<std::string> pendingScene_;
+    std::uint64_t pendingSceneFrame_ = 0;
+    std::filesystem::path dataFolder_;
+};
+
+} // namespace platform

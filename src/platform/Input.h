@@ -1,0 +1,94 @@
+#pragma once
+// Touches, the primary mouse button and the back key. Front ends and scripted drivers feed raw
+// events at any time; the engine samples them once per frame, so every press and release shows
+// for exactly one frame. Physics steps see a latched view of their own: a press or release that
+// comes in a frame without a physics step is still seen, once, by the next physics step.
+
+#include "platform/Math.h"
+
+#include <deque>
+#include <vector>
+
+namespace platform {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Touches in the order they began; index 0 is the oldest finger still down.
+    int touchCount() const { return static_cast<int>(view().touches.size()); }
+    const Touch& touch(int index) const { return view().touches.at(static_cast<std::size_t>(index)); }
+
+    bool mouseButtonDown() const { return view().mouseDown; }
+    bool mouseButtonUp() const { return view().mouseUp; }
+    bool mouseButton() const { return view().mouseHeld; }
+    Vec2 mousePosition() const { return mousePosition_; }
+    bool backKeyDown() const { return backKeyDown_; }
+
+    // Raw events, in screen pixels from the bottom left.
+    void touchDown(int fingerId, Vec2 position);
+    void touchMove(int fingerId, Vec2 position);
+    void touchUp(int fingerId, Vec2 position);
+    void touchCancel(int fingerId);
+    void mouseDown(Vec2 position);
+    void mouseMove(Vec2 position);
+    void mouseUp(Vec2 position);
+    void backKey();
+
+private:
+    friend class Engine;
+
+    enum class EventKind { Down, Move, Up, Cancel, MouseDown, MouseMove, MouseUp, Back };
+    struct RawEvent {
+        EventKind kind;
+        int fingerId;
+        Vec2 position;
+    };
+    struct View {
+        std::vector<Touch> touches;
+        bool mouseDown = false;
+        bool mouseUp = false;
+        bool mouseHeld = false;
+    };
+    // A touch as the physics steps see it, until they have seen its press and its release.
+    struct Latch {
+        int fingerId;
+        Vec2 position;
+        Vec2 positionAtLastStep;
+        bool beganUnseen;
+        bool endedUnseen;
+        TouchPhase endPhase;
+    };
+
+    void beginFrame();
+    void beginPhysicsStep();
+    void endPhysicsSteps();
+
+    const View& view() const { return inPhysicsStep_ ? physicsView_ : frameView_; }
+    // Applies one raw event to this frame; false when it must wait for the next frame.
+    bool apply(const RawEvent& event, std::vector<int>& changedFingers, bool& mouseChanged);
+    Touch* liveTouch(int fingerId);
+    Latch* openLatch(int fingerId);
+    void latchFrame();
+
+    std::deque<RawEvent> pending_;
+    View frameView_;
+    View physicsView_;
+    std::vector<Vec2> previousPositions_;
+    std::vector<Latch> latches_;
+    Vec2 mousePosition_{0.0f};
+    bool mouseHeld_ = false;
+    bool mouseDownUnseen_ = false;
+    bool mouseUpUnseen_ = false;
+    bool physicsMouseHeld_ = false;
+    bool backKeyDown_ = false;
+    bool inPhysicsStep_ = false;
+};
+
+} // namespace platform
