@@ -1,7 +1,11 @@
 #include "core/CoreComponents.h"
 
 #include "core/CameraController.h"
+#include "core/Interactable.h"
+#include "core/ItemMover.h"
 #include "core/MainScript.h"
+#include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 
 namespace farm {
 
@@ -11,6 +15,44 @@ void registerCoreComponents(platform::ComponentRegistry& registry) {
 
     registry.add<CameraController>("CameraController");
     registry.addStaticsReset(&CameraController::resetStatics);
+
+    registry.add<SoundManager>("SoundManager")
+        .field("effectSource", &SoundManager::effectSource)
+        .field("loopSource", &SoundManager::loopSource)
+        .field("buttonClick", &SoundManager::buttonClick);
+    registry.addStaticsReset(&SoundManager::resetStatics);
+
+    registry.add<Interactable>("Interactable")
+        .field("arrayOfAreasToCollideWith", &Interactable::arrayOfAreasToCollideWith)
+        .field("isAllowToDrag", &Interactable::isAllowToDrag)
+        .field("isCheckDownwards", &Interactable::isCheckDownwards)
+        .field("isAllowToChangeAnimation", &Interactable::isAllowToChangeAnimation)
+        .field("animationToTrigger", &Interactable::animationToTrigger)
+        .field("tappingSound", &Interactable::tappingSound)
+        .field("arrayOfObjectPlacedSounds", &Interactable::arrayOfObjectPlacedSounds)
+        .field("isLoopType", &Interactable::isLoopType)
+        .field("ClipVolume", &Interactable::ClipVolume);
+
+    registry.add<PlacingObjectData>("PlacingObjectData")
+        .field("isTouchedObjectReset", &PlacingObjectData::isTouchedObjectReset)
+        .field("isManualMode", &PlacingObjectData::isManualMode)
+        .field("objectForReference_SP", &PlacingObjectData::objectForReference_SP)
+        .field("objectForReference_SMI", &PlacingObjectData::objectForReference_SMI)
+        .field("sortingOrderOfPlacingObject", &PlacingObjectData::sortingOrderOfPlacingObject)
+        .field("isAutoGet", &PlacingObjectData::isAutoGet)
+        .field("arrayOfPoints", &PlacingObjectData::arrayOfPoints)
+        .field("clipToPlay", &PlacingObjectData::clipToPlay)
+        .field("arrayOfObjectPlacedSounds", &PlacingObjectData::arrayOfObjectPlacedSounds)
+        .field("isLoopType", &PlacingObjectData::isLoopType)
+        .field("ClipVolume", &PlacingObjectData::ClipVolume);
+    registry.add<PlacingObjectDataEventHandler>("PlacingObjectDataEventHandler");
+
+    registry.add<ItemMover>("ItemMover")
+        .field("interactableLayer", &ItemMover::interactableLayer)
+        .field("BottomYLimit", &ItemMover::BottomYLimit)
+        .field("minScaling", &ItemMover::minScaling)
+        .field("maxScaling", &ItemMover::maxScaling);
+    registry.addStaticsReset(&ItemMover::resetStatics);
 }
 
 } // namespace farm

@@ -83,4 +83,46 @@ std::shared_ptr<const Template> Assets::templateAt(std::string_view contentPath)
     return loaded;
 }
 
+std::shared_ptr<const AudioClip> Assets::audioClip(std::string_view contentPath) {
+    const std::string path(contentPath);
+    if (auto found = audioClips_.find(path); found != audioClips_.end())
+        return found->second;
+    auto clip = std::make_shared<AudioClip>();
+    clip->path = path;
+    clip->file = locate(contentPath);
+    clip->name = clip->file.stem().string();
+    std::string problem;
+    auto length = readAudioLength(clip->file, problem);
+    if (!length)
+        throw ContentError("sound \"" + path + "\" " + problem);
+    clip->length = *length;
+    audioClips_.emplace(path, clip);
+    return clip;
+}
+
+std::shared_ptr<const AnimationClip> Assets::animationClip(std::string_view contentPath) {
+    const std::string path(contentPath);
+    if (auto found = animationClips_.find(path); found != animationClips_.end())
+        return found->second;
+    const std::filesystem::path file = locate(contentPath);
+    const Json description = readJsonFile(file, file.string());
+    auto clip = std::make_shared<AnimationClip>();
+    clip->path = path;
+    clip->name = file.stem().string();
+    if (!description.is_object())
+        throw ContentError(file.string() + ": an animation is an object {\"name\", \"length\", \"loop\"}");
+    for (const auto& [key, value] : description.items()) {
+        if (key == "name" && value.is_string())
+            clip->name = value.get<std::string>();
+        else if (key == "length" && value.is_number() && value.get<float>() >= 0.0f)
+            clip->length = value.get<float>();
+        else if (key == "loop" && value.is_boolean())
+            clip->loop = value.get<bool>();
+        else
+            throw ContentError(file.string() + ": \"" + key + "\" is not a name (string), length (seconds) or loop (boolean)");
+    }
+    animationClips_.emplace(path, clip);
+    return clip;
+}
+
 } // namespace platform

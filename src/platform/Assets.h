@@ -2,6 +2,8 @@
 // The content folder: pictures, templates and other files named by content paths (relative,
 // forward slashes, never leaving the folder). Loaded assets are shared and kept.
 
+#include "platform/AnimationClip.h"
+#include "platform/AudioClip.h"
 #include "platform/Sprite.h"
 #include "platform/Template.h"
 
@@ -32,6 +34,8 @@ public:
 
     std::shared_ptr<const Sprite> sprite(const SpriteSpec& spec);
     std::shared_ptr<const Template> templateAt(std::string_view contentPath);
+    std::shared_ptr<const AudioClip> audioClip(std::string_view contentPath);
+    std::shared_ptr<const AnimationClip> animationClip(std::string_view contentPath);
 
     // The loader checks each template by building it once; these remember which passed.
     bool isTemplateChecked(const std::string& contentPath) const { return checkedTemplates_.contains(contentPath); }
@@ -41,6 +45,8 @@ private:
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, std::shared_ptr<const Template>> templates_;
+    std::map<std::string, std::shared_ptr<const AudioClip>> audioClips_;
+    std::map<std::string, std::shared_ptr<const AnimationClip>> animationClips_;
     std::set<std::string> checkedTemplates_;
 };
 

@@ -63,6 +63,11 @@ protected:
     virtual void fixedUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // The primary pointer pressed on this object's own collider, is held (every frame after the
+    // press), and was released (wherever it is).
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
 
 private:
     friend class Engine;

@@ -1,6 +1,10 @@
 #include "platform/ComponentRegistry.h"
 
+#include "platform/Animator.h"
+#include "platform/AudioSource.h"
 #include "platform/Camera.h"
+#include "platform/Collider2D.h"
+#include "platform/SkinnedSpriteMesh.h"
 #include "platform/SpriteRenderer.h"
 
 #include <stdexcept>
@@ -24,6 +28,8 @@ const MethodInfo* ComponentType::findMethod(std::string_view method) const {
 }
 
 ComponentRegistry::ComponentRegistry() {
+    addBase<Renderer>("Renderer");
+    addBase<Collider2D>("Collider2D");
     add<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
     add<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite)
@@ -32,6 +38,29 @@ ComponentRegistry::ComponentRegistry() {
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("drawMode", &SpriteRenderer::drawMode)
         .field("size", &SpriteRenderer::size);
+    add<SkinnedSpriteMesh>("SkinnedSpriteMesh")
+        .field("sprite", &SkinnedSpriteMesh::sprite)
+        .field("color", &SkinnedSpriteMesh::color)
+        .field("sortingLayer", &SkinnedSpriteMesh::sortingLayer)
+        .field("sortingOrder", &SkinnedSpriteMesh::sortingOrder);
+    add<BoxCollider2D>("BoxCollider2D")
+        .field("offset", &BoxCollider2D::offset)
+        .field("isTrigger", &BoxCollider2D::isTrigger)
+        .field("size", &BoxCollider2D::size);
+    add<CircleCollider2D>("CircleCollider2D")
+        .field("offset", &CircleCollider2D::offset)
+        .field("isTrigger", &CircleCollider2D::isTrigger)
+        .field("radius", &CircleCollider2D::radius);
+    add<PolygonCollider2D>("PolygonCollider2D")
+        .field("offset", &PolygonCollider2D::offset)
+        .field("isTrigger", &PolygonCollider2D::isTrigger)
+        .field("points", &PolygonCollider2D::points);
+    add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("playOnStart", &AudioSource::playOnStart);
+    add<Animator>("Animator").field("clips", &Animator::clips);
 }
 
 ComponentType& ComponentRegistry::addType(std::string name, std::type_index type, std::string_view baseName) {

@@ -100,6 +100,12 @@ public:
         return ComponentTypeBuilder<T>(type);
     }
 
+    // A base that scene files name in references ("#id:Collider2D") but never create.
+    template <class T> void addBase(std::string name) {
+        ComponentType& type = addType(std::move(name), typeid(T), {});
+        type.isInstance = [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
+    }
+
     const ComponentType* find(std::string_view name) const;
     // The registered type of this exact class; null for unregistered ones.
     const ComponentType* typeOf(std::type_index type) const;

@@ -2,6 +2,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Camera.h"
+#include "platform/Collider2D.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ContentError.h"
 #include "platform/Lifecycle.h"
@@ -18,9 +19,11 @@ constexpr int maximumRounds = 16;
 } // namespace
 
 Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed)
-    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_),
+    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_), tweens_(time_),
       loader_(assets, project, registry), active_(std::make_unique<Scene>(*this, "")),
-      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {}
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
+    recordedAudio_.setClock(time_);
+}
 
 Engine::~Engine() {
     unload(*active_);
@@ -44,14 +47,53 @@ void Engine::step(float realDeltaSeconds) {
     input_.endPhysicsSteps();
 
     runStarts();
+    routePointer();
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
             Lifecycle::update(*component);
 
     routines_.resumeDue();
+    tweens_.advance();
     processDestroys();
     compactTracked();
     switchSceneIfDue();
+}
+
+void Engine::routePointer() {
+    // The primary pointer: the first touch when there is one, else the mouse.
+    bool pressed, released, held;
+    Vec2 position;
+    if (input_.touchCount() > 0) {
+        const Touch& touch = input_.touch(0);
+        pressed = touch.phase == TouchPhase::Began;
+        released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        held = !pressed && !released;
+        position = touch.position;
+    } else {
+        pressed = input_.mouseButtonDown();
+        released = input_.mouseButtonUp();
+        held = input_.mouseButton();
+        position = input_.mousePosition();
+    }
+    if (pressed) {
+        pressedCollider_ = nullptr;
+        Camera* camera = mainCamera();
+        if (!camera)
+            return;
+        const Vec3 world = camera->screenToWorldPoint(Vec3(position, 0.0f));
+        if (Collider2D* target = physics_.pointerTarget(Vec2(world))) {
+            pressedCollider_ = target;
+            Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Down);
+        }
+    } else if (released) {
+        if (Component* target = pressedCollider_.get()) {
+            pressedCollider_ = nullptr;
+            Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Up);
+        }
+    } else if (held) {
+        if (Component* target = pressedCollider_.get())
+            Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Drag);
+    }
 }
 
 void Engine::track(Component& component) {

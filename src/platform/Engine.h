@@ -1,18 +1,21 @@
 #pragma once
-// The engine: scenes, the frame loop, time, input, routines and the services the front end
-// picks. The front end calls step(realDelta) once per frame. One frame:
+// The engine: scenes, the frame loop, time, input, routines, tweens, physics queries and the
+// services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
-//   none at time scale 0) -> start -> update -> resume due routines -> late destroys ->
-//   scene switch.
+//   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
+//   routines -> advance tweens -> late destroys -> scene switch.
 
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
+#include "platform/Tweens.h"
 #include "platform/UiQueries.h"
 
 #include <cstdint>
@@ -52,6 +55,12 @@ public:
     const UiQueries& ui() const { return *ui_; }
     void setUi(const UiQueries* ui) { ui_ = ui ? ui : &noUi_; }
     RoutineScheduler& routines() { return routines_; }
+    Tweens& tweens() { return tweens_; }
+    Physics2D& physics() { return physics_; }
+    AudioBackend& audio() { return *audio_; }
+    // Without a backend of the front end's, sound is recorded (recordedAudio()).
+    void setAudio(AudioBackend* audio) { audio_ = audio ? audio : &recordedAudio_; }
+    RecordingAudio& recordedAudio() { return recordedAudio_; }
     const ProjectSettings& project() const { return project_; }
     const ComponentRegistry& registry() const { return registry_; }
     Assets& assets() const { return assets_; }
@@ -117,6 +126,7 @@ private:
     void compactTracked();
     void switchSceneIfDue();
     void unload(Scene& scene);
+    void routePointer();
 
     struct TimedDestroy {
         ObjectId target;
@@ -134,6 +144,11 @@ private:
     NoUi noUi_;
     const UiQueries* ui_ = &noUi_;
     RoutineScheduler routines_;
+    Tweens tweens_;
+    Physics2D physics_;
+    RecordingAudio recordedAudio_;
+    AudioBackend* audio_ = &recordedAudio_;
+    Ref<Component> pressedCollider_;
     SceneLoader loader_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -165,6 +165,37 @@ void FieldCodec<std::shared_ptr<const Template>>::read(const Json& value, std::s
     out = context.loadTemplate(value.get<std::string>());
 }
 
+namespace {
+// Null, or a content path the assets turn into a loaded asset.
+template <class Asset, class Load>
+void readAsset(const Json& value, std::shared_ptr<const Asset>& out, const char* what, LoadContext& context, Load load) {
+    if (value.is_null()) {
+        out = nullptr;
+        return;
+    }
+    if (!value.is_string())
+        wrongType(value, what, context);
+    try {
+        out = load(value.get<std::string>());
+    } catch (const ContentError& error) {
+        context.fail(error.what());
+    }
+}
+} // namespace
+
+void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& value, std::shared_ptr<const AudioClip>& out,
+                                                         LoadContext& context) {
+    readAsset(value, out, "a sound's content path", context,
+              [&](const std::string& path) { return context.assets().audioClip(path); });
+}
+
+void FieldCodec<std::shared_ptr<const AnimationClip>>::read(const Json& value,
+                                                             std::shared_ptr<const AnimationClip>& out,
+                                                             LoadContext& context) {
+    readAsset(value, out, "an animation's content path", context,
+              [&](const std::string& path) { return context.assets().animationClip(path); });
+}
+
 ReferenceText parseReference(const Json& value, LoadContext& context) {
     const std::string expected = "a reference \"#id\" or \"#id:Type\"";
     if (!value.is_string())

@@ -20,6 +20,8 @@
 
 namespace platform {
 
+struct AnimationClip;
+struct AudioClip;
 struct Sprite;
 struct Template;
 
@@ -67,6 +69,15 @@ template <> struct FieldCodec<std::shared_ptr<const Sprite>> {
 // A template's content path.
 template <> struct FieldCodec<std::shared_ptr<const Template>> {
     static void read(const Json& value, std::shared_ptr<const Template>& out, LoadContext& context);
+};
+
+// A sound's content path (WAV or Ogg Vorbis).
+template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
+    static void read(const Json& value, std::shared_ptr<const AudioClip>& out, LoadContext& context);
+};
+// An animation's content path.
+template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {
+    static void read(const Json& value, std::shared_ptr<const AnimationClip>& out, LoadContext& context);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {

@@ -30,6 +30,8 @@ public:
     bool mouseButton() const { return view().mouseHeld; }
     Vec2 mousePosition() const { return mousePosition_; }
     bool backKeyDown() const { return backKeyDown_; }
+    // Where the primary pointer is: the first touch, or the mouse when no finger is down.
+    Vec2 primaryPointerPosition() const { return touchCount() > 0 ? touch(0).position : mousePosition_; }
 
     // Raw events, in screen pixels from the bottom left.
     void touchDown(int fingerId, Vec2 position);

@@ -16,8 +16,8 @@ struct LayerMask {
     static constexpr LayerMask everything() { return {0xFFFFFFFFu}; }
     static constexpr LayerMask none() { return {0u}; }
     static constexpr LayerMask of(int layer) { return {1u << layer}; }
-    bool contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u) != 0; }
-    LayerMask without(int layer) const { return {bits & ~(1u << layer)}; }
+    constexpr bool contains(int layer) const { return layer >= 0 && layer < 32 && ((bits >> layer) & 1u) != 0; }
+    constexpr LayerMask without(int layer) const { return {bits & ~(1u << layer)}; }
     friend bool operator==(LayerMask, LayerMask) = default;
 };
 

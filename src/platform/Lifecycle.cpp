@@ -43,6 +43,12 @@ std::string_view Lifecycle::stepName(Step step) {
         return "onDisable";
     case Step::OnDestroy:
         return "onDestroy";
+    case Step::PointerDown:
+        return "onPointerDown";
+    case Step::PointerDrag:
+        return "onPointerDrag";
+    case Step::PointerUp:
+        return "onPointerUp";
     }
     return "?";
 }
@@ -70,6 +76,15 @@ void Lifecycle::run(Component& component, Step step) {
             break;
         case Step::OnDestroy:
             component.onDestroy();
+            break;
+        case Step::PointerDown:
+            component.onPointerDown();
+            break;
+        case Step::PointerDrag:
+            component.onPointerDrag();
+            break;
+        case Step::PointerUp:
+            component.onPointerUp();
             break;
         }
     } catch (const std::exception& error) {
@@ -240,5 +255,18 @@ void Lifecycle::start(Component& component) {
 void Lifecycle::update(Component& component) { run(component, Step::Update); }
 
 void Lifecycle::fixedUpdate(Component& component) { run(component, Step::FixedUpdate); }
+
+void Lifecycle::pointer(GameObject& object, Pointer step) {
+    const Step which = step == Pointer::Down ? Step::PointerDown : step == Pointer::Drag ? Step::PointerDrag : Step::PointerUp;
+    const ObjectId id = object.objectId();
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        // A handler may switch the object off or destroy components on the way.
+        if (!Object::find(id))
+            return;
+        Component& component = *object.components_[i];
+        if (component.enabledState_ && !component.destroyed_)
+            run(component, which);
+    }
+}
 
 } // namespace platform

@@ -14,7 +14,8 @@ using Mat4 = glm::mat4;
 
 inline constexpr Quat identityRotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
-inline float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+// Not-a-number clamps to 0.
+inline float clamp01(float t) { return !(t > 0.0f) ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
 // Lower bound when below it, else upper bound when above that, else the value: with min > max the
 // result is one of the bounds, never a throw or an assert as std::clamp would give.

@@ -162,6 +162,8 @@ void SceneLoader::addComponent(const Json& description, GameObject& object, Load
     const ComponentType* type = registry_.find(typeName);
     if (!type)
         context.fail("unknown component type");
+    if (!type->create)
+        context.fail("a " + typeName + " is a kind of component, not one that can be added; name the exact type");
 
     Component& component = type->create(object);
     for (const auto& [key, value] : description.items()) {

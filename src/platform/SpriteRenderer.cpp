@@ -12,13 +12,10 @@ Vec2 SpriteRenderer::drawnSize() const {
     return sprite ? sprite->worldSize() : Vec2(0.0f);
 }
 
-Bounds SpriteRenderer::bounds() const {
-    if (!sprite)
-        return {transform().worldPosition(), Vec3(0.0f)};
-    const Vec2 drawn = drawnSize();
-    const Vec2 low = -sprite->pivot * drawn;
-    const Vec2 high = (Vec2(1.0f) - sprite->pivot) * drawn;
-    const Mat4 toWorld = transform().localToWorld();
+Bounds spriteBounds(const Transform& transform, const Sprite& sprite, Vec2 drawn) {
+    const Vec2 low = -sprite.pivot * drawn;
+    const Vec2 high = (Vec2(1.0f) - sprite.pivot) * drawn;
+    const Mat4 toWorld = transform.localToWorld();
     Vec3 min{0.0f}, max{0.0f};
     const Vec2 corners[4] = {{low.x, low.y}, {high.x, low.y}, {low.x, high.y}, {high.x, high.y}};
     for (int i = 0; i < 4; ++i) {
@@ -27,6 +24,12 @@ Bounds SpriteRenderer::bounds() const {
         max = i == 0 ? world : glm::max(max, world);
     }
     return Bounds::fromMinMax(min, max);
+}
+
+Bounds SpriteRenderer::bounds() const {
+    if (!sprite)
+        return {transform().worldPosition(), Vec3(0.0f)};
+    return spriteBounds(transform(), *sprite, drawnSize());
 }
 
 } // namespace platform

@@ -20,6 +20,11 @@ inline std::span<const std::pair<const char*, DrawMode>> fieldNames(DrawMode) {
     return names;
 }
 
+class Transform;
+
+// The world box of a sprite's rectangle of `drawnSize` placed by the transform.
+Bounds spriteBounds(const Transform& transform, const Sprite& sprite, Vec2 drawnSize);
+
 class SpriteRenderer final : public Renderer {
 public:
     std::shared_ptr<const Sprite> sprite;

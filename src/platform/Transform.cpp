@@ -32,11 +32,27 @@ void Transform::moveSubtreeToScene(Scene& from, Scene& to) {
         child->moveSubtreeToScene(from, to);
 }
 
-void Transform::setLocalPosition(Vec3 position) { localPosition_ = position; }
-void Transform::setLocalRotation(Quat rotation) { localRotation_ = glm::normalize(rotation); }
+void Transform::changed() {
+    if (moved_)
+        return;
+    moved_ = true;
+    engine().physics().moved(*this);
+}
+
+void Transform::setLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    changed();
+}
+void Transform::setLocalRotation(Quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    changed();
+}
 Vec3 Transform::localEulerAngles() const { return eulerFromRotation(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 degrees) { localRotation_ = rotationFromEuler(degrees); }
-void Transform::setLocalScale(Vec3 scale) { localScale_ = scale; }
+void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(rotationFromEuler(degrees)); }
+void Transform::setLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    changed();
+}
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     Vec3 inParent = localRotation_ * (localScale_ * local) + localPosition_;
@@ -51,13 +67,13 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 Vec3 Transform::worldPosition() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void Transform::setWorldPosition(Vec3 position) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(position) : position;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(position) : position);
 }
 
 Quat Transform::worldRotation() const { return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_; }
 
 void Transform::setWorldRotation(Quat rotation) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->worldRotation()) * rotation : rotation);
+    setLocalRotation(parent_ ? glm::inverse(parent_->worldRotation()) * rotation : rotation);
 }
 
 Vec3 Transform::worldEulerAngles() const { return eulerFromRotation(worldRotation()); }
@@ -104,6 +120,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         setWorldRotation(rotation);
         localScale_ = parent ? divideOrZero(scale, parent->lossyScale()) : scale;
     }
+    changed();
     if (gameObject().live_)
         Lifecycle::refresh(gameObject());
 }

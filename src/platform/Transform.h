@@ -57,15 +57,19 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Lifecycle;
+    friend class Physics2D;
     friend class Scene;
 
     void moveSubtreeToScene(Scene& from, Scene& to);
+    // Tells the physics queries that this subtree's colliders may have moved.
+    void changed();
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    bool moved_ = false; // waiting in the physics queries' list of moved transforms
 };
 
 } // namespace platform

@@ -1,0 +1,334 @@
+#include "core/Interactable.h"
+
+#include "core/ItemMover.h"
+#include "core/MainScript.h"
+#include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
+
+#include "platform/ProjectSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace farm {
+
+namespace {
+// Height-based drawing order: 100 sorting steps per world unit below the background's top edge.
+int orderForHeight(float y) {
+    return std::abs(static_cast<int>(MainScript::maxHeightFromCenter * 100.0f) - static_cast<int>(y * 100.0f));
+}
+
+void playEffect(const SoundClip& clip) {
+    if (SoundManager::instance)
+        SoundManager::instance->PlayEffect(clip);
+}
+} // namespace
+
+void PlayAnimationState(GameObject& object, const AnimationClipAsset& clip) {
+    if (!clip)
+        return;
+    if (auto* animator = object.getComponent<Animator>())
+        animator->play(clip->name);
+    else
+        object.engine().log().error("\"" + object.name() + "\" has no Animator to play \"" + clip->name + "\"");
+}
+
+bool PlayFirstAnimation(GameObject& object) {
+    auto* animator = object.getComponent<Animator>();
+    if (!animator)
+        return false;
+    if (!animator->clips.empty() && animator->clips.front())
+        animator->play(animator->clips.front()->name);
+    return true;
+}
+
+void Interactable::awake() {
+    originalScale = transform().localScale();
+    originalPosition = transform().localPosition();
+    gameObject().setLayer(engine().project().physicsLayerNumber("InteractableObject"));
+}
+
+void Interactable::start() {
+    initParent = transform().parent();
+    originalRotation = transform().localRotation();
+    initAllowToDrag = isAllowToDrag;
+    initSortingOrder = GetLowesetSortingOrder();
+    if (auto* sprite = getComponentInChildren<SpriteRenderer>())
+        boundsArea = sprite->bounds().size.x;
+    else if (auto* mesh = getComponentInChildren<SkinnedSpriteMesh>())
+        boundsArea = mesh->bounds().size.x;
+    if (isLoopType) {
+        auto& source = gameObject().addComponent<AudioSource>();
+        source.playOnStart = false;
+        source.loop = true;
+        source.volume = ClipVolume;
+        myAudioSource = source;
+    }
+}
+
+int Interactable::GetLowesetSortingOrder() const {
+    int lowest = std::numeric_limits<int>::max();
+    for (const auto* renderer : getComponentsInChildren<SpriteRenderer>(true))
+        lowest = std::min(lowest, renderer->sortingOrder);
+    for (const auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true))
+        lowest = std::min(lowest, mesh->sortingOrder);
+    return lowest == std::numeric_limits<int>::max() ? 0 : lowest;
+}
+
+int Interactable::GetHighestSortingOrder() const {
+    int highest = std::numeric_limits<int>::min();
+    for (const auto* renderer : getComponentsInChildren<SpriteRenderer>(true))
+        highest = std::max(highest, renderer->sortingOrder);
+    for (const auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true))
+        highest = std::max(highest, mesh->sortingOrder);
+    return highest == std::numeric_limits<int>::min() ? 0 : highest;
+}
+
+void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
+    const int low = GetLowesetSortingOrder();
+    for (auto* renderer : getComponentsInChildren<SpriteRenderer>(true)) {
+        renderer->setSortingLayerName(sortingOrderLayer);
+        renderer->sortingOrder = l + renderer->sortingOrder - low;
+    }
+    for (auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true)) {
+        mesh->setSortingLayerName(sortingOrderLayer);
+        mesh->sortingOrder = l + mesh->sortingOrder - low;
+    }
+}
+
+void Interactable::ResetMe() {
+    transform().setParent(initParent.get());
+    transform().setLocalScale(originalScale);
+    transform().setLocalPosition(originalPosition);
+    transform().setWorldRotation(originalRotation);
+    isAllowToDrag = initAllowToDrag;
+    ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default");
+}
+
+void Interactable::StartAction() { OnTouchDown.raise(); }
+void Interactable::EndAction() { OnTouchEnded.raise(); }
+
+void Interactable::PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop,
+                                               const Ref<AudioSource>& mySource) {
+    if (!PODSounds.empty()) {
+        const SoundClip& clip = PODSounds[static_cast<std::size_t>(random().range(0, int(PODSounds.size())))];
+        if (!isLoop) {
+            playEffect(clip);
+        } else if (mySource) {
+            mySource->clip = clip;
+            mySource->play();
+        }
+        return;
+    }
+    if (arrayOfObjectPlacedSounds.empty())
+        return;
+    if (isLoopType)
+        PlayLoopSound();
+    else
+        playEffect(arrayOfObjectPlacedSounds[static_cast<std::size_t>(random().range(0, int(arrayOfObjectPlacedSounds.size())))]);
+}
+
+void Interactable::PlayLoopSound() {
+    if (!myAudioSource || arrayOfObjectPlacedSounds.empty())
+        return;
+    myAudioSource->clip =
+        arrayOfObjectPlacedSounds[static_cast<std::size_t>(random().range(0, int(arrayOfObjectPlacedSounds.size())))];
+    myAudioSource->play();
+}
+
+void Interactable::StopLoopSound() {
+    if (!myAudioSource)
+        return;
+    myAudioSource->stop();
+    myAudioSource->clip = nullptr;
+}
+
+void Interactable::ChangeMySortingOrderAccordingToWorld() {
+    const int l = orderForHeight(transform().worldPosition().y);
+    if (ItemMover::instance)
+        ItemMover::instance->ChangeMyScaleAccordingToWorld(transform());
+    ChangeMySortingOrderAccordingToPlace(l, "Default");
+}
+
+void Interactable::DetectNearestGround(bool onGround) {
+    Physics2D& physics = engine().physics();
+    const Vec3 position = transform().worldPosition();
+    if (onGround) {
+        for (const Collider2D* collider : physics.overlapCircleAll(Vec2(position), 0.1f))
+            if (collider->gameObject().compareTag("Ground")) {
+                ChangeMySortingOrderAccordingToWorld();
+                return;
+            }
+    }
+    // A ground is accepted below this distance only.
+    constexpr float farthestGround = 100.0f;
+    const Transform* ground = nullptr;
+    float nearest = farthestGround;
+    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
+        if (!hit.collider->gameObject().compareTag("Ground"))
+            continue;
+        const float distance = glm::distance(hit.collider->transform().worldPosition(), position);
+        if (distance < nearest) {
+            nearest = distance;
+            ground = &hit.collider->transform();
+        }
+    }
+    if (!ground)
+        return;
+    engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
+        ChangeMySortingOrderAccordingToWorld();
+    });
+}
+
+int Interactable::FindNearestAvailableChildPointInArea(int Index) {
+    const Collider2D* collider = arrayOfAreasToCollideWith.at(static_cast<std::size_t>(Index)).get();
+    auto* area = collider ? collider->getComponent<PlacingObjectData>() : nullptr;
+    if (!area || area->arrayOfPoints.empty())
+        return -1;
+    // A taken point is worth this much, and the point the item already sits on -1.
+    constexpr float taken = 100.0f;
+    const Vec3 position = transform().worldPosition();
+    std::vector<float> values;
+    for (const Ref<Transform>& point : area->arrayOfPoints) {
+        if (!point)
+            values.push_back(taken);
+        else if (point->childCount() == 0)
+            values.push_back(glm::distance(position, point->worldPosition()));
+        else
+            values.push_back(transform().parent() == point.get() ? -1.0f : taken);
+    }
+    int choice = values[0] == taken ? -1 : 0;
+    float best = values[0];
+    for (std::size_t i = 1; i < values.size(); ++i)
+        if (values[i] < best) {
+            choice = static_cast<int>(i);
+            best = values[i];
+        }
+    return choice;
+}
+
+void Interactable::PlaceOnPoint(PlacingObjectData& area, int k) {
+    PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource);
+    Transform& point = *area.arrayOfPoints.at(static_cast<std::size_t>(k));
+    transform().setParent(&point);
+    transform().setLocalScale(originalScale);
+    transform().setLocalRotation(originalRotation);
+    ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+    Ref<Transform> placedOn(point);
+    engine().tweens().move(transform(), point.worldPosition(), 0.25f).onComplete(area, [&area, placedOn] {
+        if (placedOn)
+            area.PlayObjectPlacedEvent(*placedOn);
+    });
+}
+
+void Interactable::ShrinkAndGoHome() {
+    // Made after the placing move, with the same length: the move completes first.
+    engine().tweens().scale(transform(), 0.0f, 0.25f).onComplete(*this, [this] { ResetMe(); });
+}
+
+void Interactable::PlayOwnAnimation(const AnimationClipAsset& clip) { PlayAnimationState(gameObject(), clip); }
+
+void Interactable::FinishOnAreaWithoutPoints(PlacingObjectData& area) {
+    if (animationToTrigger)
+        PlayOwnAnimation(animationToTrigger);
+    lastInteractedWithObject = area.gameObject();
+}
+
+void Interactable::InteractedWith() {
+    Physics2D& physics = engine().physics();
+    const Vec3 position = transform().worldPosition();
+
+    bool groundHere = false;
+    for (Collider2D* collider : physics.overlapCircleAll(Vec2(position), boundsArea * 0.25f)) {
+        auto* area = collider->getComponent<PlacingObjectData>();
+        if (!area || !area->enabled()) {
+            groundHere = groundHere || collider->gameObject().compareTag("Ground");
+            continue;
+        }
+        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
+            if (arrayOfAreasToCollideWith[i].get() != collider)
+                continue;
+            log().info("Object is dragged inside an area");
+            if (area->arrayOfPoints.empty()) {
+                transform().setParent(&area->transform());
+                transform().setLocalScale(originalScale);
+                ChangeMySortingOrderAccordingToWorld();
+                FinishOnAreaWithoutPoints(*area);
+                return;
+            }
+            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
+            if (k == -1)
+                continue;
+            PlaceOnPoint(*area, k);
+            if (area->isTouchedObjectReset) {
+                ShrinkAndGoHome();
+                return;
+            }
+            if (area->clipToPlay) {
+                PlayOwnAnimation(area->clipToPlay);
+                lastInteractedWithObject = area->gameObject();
+                return;
+            }
+            if (animationToTrigger) {
+                // The item sits on the point at once and the machine plays; the move never completes.
+                engine().tweens().pause(transform());
+                transform().setLocalPosition(Vec3(0.0f));
+                PlayAnimationState(area->gameObject(), animationToTrigger);
+                if (auto* machine = area->getComponent<Interactable>())
+                    machine->isAllowToChangeAnimation = false;
+            }
+            lastInteractedWithObject = area->gameObject();
+            return;
+        }
+    }
+    if (groundHere) {
+        ChangeMySortingOrderAccordingToWorld();
+        return;
+    }
+    if (!isCheckDownwards) {
+        DetectNearestGround(false);
+        return;
+    }
+
+    bool groundBelow = false;
+    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
+        auto* area = hit.collider->getComponent<PlacingObjectData>();
+        if (!area || !area->enabled()) {
+            groundBelow = groundBelow || hit.collider->gameObject().compareTag("Ground");
+            continue;
+        }
+        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
+            if (arrayOfAreasToCollideWith[i].get() != hit.collider)
+                continue;
+            log().info("We raycasted and get an area with points or nor..");
+            if (area->arrayOfPoints.empty()) {
+                transform().setParent(&area->transform());
+                transform().setLocalScale(originalScale);
+                const Vec3 landing(position.x, area->transform().worldPosition().y, 0.0f);
+                engine().tweens().move(transform(), landing, 0.5f).onComplete(*this, [this] {
+                    ChangeMySortingOrderAccordingToWorld();
+                });
+                FinishOnAreaWithoutPoints(*area);
+                return;
+            }
+            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
+            if (k == -1)
+                continue;
+            PlaceOnPoint(*area, k);
+            if (area->isTouchedObjectReset)
+                ShrinkAndGoHome();
+            if (area->clipToPlay)
+                PlayOwnAnimation(area->clipToPlay);
+            lastInteractedWithObject = area->gameObject();
+            return;
+        }
+    }
+    if (groundBelow)
+        DetectNearestGround(false);
+    else
+        ResetMe();
+}
+
+} // namespace farm

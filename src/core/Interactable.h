@@ -1,0 +1,83 @@
+#pragma once
+// What makes a scene object an item the player can pick up, carry and drop. It remembers where
+// the item started so that it can be sent home, keeps the item's drawing order as a whole,
+// plays its sounds, announces the start and end of a drag, and decides where a dropped item
+// lands (InteractedWith, which characters, clothes and threaded items replace).
+
+#include "core/Platform.h"
+
+#include <string>
+#include <vector>
+
+namespace farm {
+
+class PlacingObjectData;
+
+using OnTocuhStart = Event<>;
+using OnTocuhEnded = Event<>;
+
+class Interactable : public Component {
+public:
+    std::vector<Ref<Collider2D>> arrayOfAreasToCollideWith;
+    bool isAllowToDrag = true;
+    bool isCheckDownwards = true;
+    bool isAllowToChangeAnimation = true;
+    AnimationClipAsset animationToTrigger;
+    SoundClip tappingSound;
+    std::vector<SoundClip> arrayOfObjectPlacedSounds;
+    bool isLoopType = false;
+    float ClipVolume = 0.5f;
+    Ref<AudioSource> myAudioSource;
+    Vec3 originalScale{1.0f};
+    Vec3 originalPosition{0.0f};
+    Quat originalRotation = identityRotation();
+
+protected:
+    Ref<Transform> initParent;
+    int initSortingOrder = 0;
+    bool initAllowToDrag = true;
+
+public:
+    Ref<GameObject> lastInteractedWithObject;
+    OnTocuhStart OnTouchDown;
+    OnTocuhEnded OnTouchEnded;
+
+    // The drop: where the item ends up after it is let go.
+    virtual void InteractedWith();
+    void ResetMe();
+    void StartAction();
+    void EndAction();
+    int GetLowesetSortingOrder() const;
+    int GetHighestSortingOrder() const;
+    // Every renderer moves to the layer; the lowest gets order l, the rest keep their distance.
+    void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);
+    // Drawing order and depth scale from the item's height.
+    void ChangeMySortingOrderAccordingToWorld();
+    // Stays where it is on a ground under it (onGround), or falls onto the nearest ground below.
+    void DetectNearestGround(bool onGround);
+    void PlayLoopSound();
+    void StopLoopSound();
+
+protected:
+    void awake() override;
+    void start() override;
+
+    // The nearest free point of the area at `Index` of arrayOfAreasToCollideWith, or -1.
+    int FindNearestAvailableChildPointInArea(int Index);
+    void PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop, const Ref<AudioSource>& mySource);
+
+private:
+    void PlaceOnPoint(PlacingObjectData& area, int k);
+    void ShrinkAndGoHome();
+    void FinishOnAreaWithoutPoints(PlacingObjectData& area);
+    void PlayOwnAnimation(const AnimationClipAsset& clip);
+
+    float boundsArea = 0.25f;
+};
+
+// Starts the state named after the clip on the object's animator; reports a missing animator.
+void PlayAnimationState(GameObject& object, const AnimationClipAsset& clip);
+// Starts the object's animator on the first clip of its controller, when it has one.
+bool PlayFirstAnimation(GameObject& object);
+
+} // namespace farm

@@ -1,0 +1,140 @@
+#include "core/ItemMover.h"
+
+#include "core/CameraController.h"
+#include "core/Interactable.h"
+#include "core/MainScript.h"
+#include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
+
+namespace farm {
+
+Ref<ItemMover> ItemMover::instance;
+Ref<GameObject> ItemMover::selectedItem;
+Vec3 ItemMover::previousPosition{0.0f};
+
+void ItemMover::resetStatics() {
+    instance = nullptr;
+    selectedItem = nullptr;
+    previousPosition = Vec3(0.0f);
+}
+
+void ItemMover::awake() { instance = this; }
+
+void ItemMover::onEnable() {
+    MainScript::OnMouseDown.add(this, &ItemMover::OnTouchBegin);
+    MainScript::OnMouseMoved.add(this, &ItemMover::OnTouchMoved);
+    MainScript::OnMouseEnded.add(this, &ItemMover::OnTouchEnded);
+}
+
+void ItemMover::onDisable() {
+    MainScript::OnMouseDown.remove(this, &ItemMover::OnTouchBegin);
+    MainScript::OnMouseMoved.remove(this, &ItemMover::OnTouchMoved);
+    MainScript::OnMouseEnded.remove(this, &ItemMover::OnTouchEnded);
+}
+
+void ItemMover::start() {
+    myCamera = mainCamera();
+    screenMaxHeight = MainScript::maxHeightFromCenter;
+}
+
+Vec3 ItemMover::PointerInWorld() const {
+    return myCamera->screenToWorldPoint(Vec3(input().primaryPointerPosition(), 0.0f));
+}
+
+void ItemMover::ChangeMyScaleAccordingToWorld(Transform& objectToScale) {
+    const float y = objectToScale.worldPosition().y;
+    const float t = clamp01(y / BottomYLimit);
+    const float s = minScaling + (maxScaling - minScaling) * t;
+    objectToScale.setLocalScale(Vec3(s));
+}
+
+void ItemMover::OnTouchBegin(Vec3 mosPos) {
+    const Vec3 w = myCamera->screenToWorldPoint(mosPos);
+    if (stop)
+        return;
+    Interactable* chosen = nullptr;
+    int best = -100;
+    for (Collider2D* collider : engine().physics().overlapCircleAll(Vec2(w), 0.1f, interactableLayer)) {
+        auto* candidate = collider->getComponent<Interactable>();
+        if (!candidate || !candidate->isAllowToDrag)
+            continue;
+        const int highest = candidate->GetHighestSortingOrder();
+        if (highest > best) {
+            best = highest;
+            chosen = candidate;
+        }
+    }
+    if (!chosen)
+        return;
+
+    if (chosen->tappingSound && SoundManager::instance)
+        SoundManager::instance->PlayEffect(chosen->tappingSound);
+    CameraController::stop = true;
+    stop = true;
+    selectedItem = chosen->gameObject();
+    Transform& item = chosen->transform();
+    item.detachFromParent();
+    item.setLocalRotation(chosen->originalRotation);
+    previousPosition = item.worldPosition();
+    chosen->StartAction();
+    for (auto* renderer : item.gameObject().getComponentsInChildren<SpriteRenderer>())
+        renderer->setSortingLayerName("Drag_Layer");
+    for (auto* mesh : item.gameObject().getComponentsInChildren<SkinnedSpriteMesh>())
+        mesh->setSortingLayerName("Drag_Layer");
+    offset = item.worldPosition() - PointerInWorld();
+    // The item's own areas must not catch drops while it is carried.
+    for (auto* area : item.gameObject().getComponentsInChildren<PlacingObjectData>(true))
+        if (area->myCollider2D)
+            area->myCollider2D->setEnabled(false);
+    if (chosen->isAllowToChangeAnimation)
+        PlayFirstAnimation(item.gameObject());
+    chosen->StopLoopSound();
+    if (GameObject* machine = chosen->lastInteractedWithObject.get(); machine && PlayFirstAnimation(*machine)) {
+        if (auto* machineItem = machine->getComponent<Interactable>())
+            machineItem->isAllowToChangeAnimation = true;
+        if (auto* machineArea = machine->getComponent<PlacingObjectData>())
+            machineArea->StopLoopSound();
+        chosen->lastInteractedWithObject = nullptr;
+    }
+}
+
+void ItemMover::OnTouchMoved() {
+    GameObject* item = selectedItem.get();
+    if (!item)
+        return;
+    Vec3 p = PointerInWorld() + offset;
+    const float cameraY = myCamera->transform().worldPosition().y;
+    p.y = clampBetween(p.y, cameraY - screenMaxHeight, cameraY + screenMaxHeight);
+    p.z = item->transform().worldPosition().z;
+    curPosition = p;
+    item->transform().setWorldPosition(p);
+    ChangeMyScaleAccordingToWorld(item->transform());
+}
+
+void ItemMover::OnTouchEnded() { startRoutine(x()); }
+
+Routine ItemMover::x() {
+    // Cleared however the routine ends, so a release always unblocks pick-ups and panning.
+    struct Unblock {
+        ItemMover& mover;
+        ~Unblock() {
+            CameraController::stop = false;
+            mover.stop = false;
+        }
+    } unblock{*this};
+
+    co_await seconds(0.05f);
+    if (GameObject* item = selectedItem.get()) {
+        auto* interactable = item->getComponent<Interactable>();
+        selectedItem = nullptr;
+        if (interactable) {
+            interactable->EndAction();
+            interactable->InteractedWith();
+        }
+        for (auto* area : item->getComponentsInChildren<PlacingObjectData>(true))
+            if (area->myCollider2D)
+                area->myCollider2D->setEnabled(true);
+    }
+}
+
+} // namespace farm

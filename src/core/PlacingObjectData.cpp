@@ -1,0 +1,51 @@
+#include "core/PlacingObjectData.h"
+
+namespace farm {
+
+int PlacingObjectData::getSortingOrderToPlace() {
+    if (isManualMode)
+        return sortingOrderOfPlacingObject;
+    RefreshOrderFromReferences();
+    return sortingOrderOfPlacingObject;
+}
+
+void PlacingObjectData::RefreshOrderFromReferences() {
+    if (objectForReference_SP)
+        sortingOrderOfPlacingObject = objectForReference_SP->sortingOrder + 1;
+    if (objectForReference_SMI)
+        sortingOrderOfPlacingObject = objectForReference_SMI->sortingOrder + 1;
+}
+
+void PlacingObjectData::onEnable() {
+    if (isAutoGet) {
+        arrayOfPoints.clear();
+        for (Transform* child : transform().children())
+            arrayOfPoints.emplace_back(child);
+    }
+    if (!isManualMode)
+        RefreshOrderFromReferences();
+}
+
+void PlacingObjectData::start() {
+    myCollider2D = getComponent<Collider2D>();
+    if (myCollider2D)
+        myCollider2D->isTrigger = true;
+    if (isLoopType) {
+        auto& source = gameObject().addComponent<AudioSource>();
+        source.playOnStart = false;
+        source.loop = true;
+        source.volume = ClipVolume;
+        myAudioSource = source;
+    }
+}
+
+void PlacingObjectData::StopLoopSound() {
+    if (!myAudioSource)
+        return;
+    myAudioSource->stop();
+    myAudioSource->clip = nullptr;
+}
+
+void PlacingObjectData::PlayObjectPlacedEvent(Transform& pointObject) { OnObjectPlaced.raise(pointObject); }
+
+} // namespace farm

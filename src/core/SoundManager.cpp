@@ -1,0 +1,30 @@
+#include "core/SoundManager.h"
+
+namespace farm {
+
+Ref<SoundManager> SoundManager::instance;
+
+void SoundManager::resetStatics() { instance = nullptr; }
+
+void SoundManager::awake() { instance = this; }
+
+void SoundManager::PlayEffect(const SoundClip& x) {
+    if (x && effectSource)
+        effectSource->playOneShot(*x);
+}
+
+void SoundManager::PlayLoop(const SoundClip& x) {
+    if (!loopSource)
+        return;
+    loopSource->clip = x;
+    loopSource->play();
+}
+
+void SoundManager::StopLoop() {
+    if (!loopSource)
+        return;
+    loopSource->stop();
+    loopSource->clip = nullptr;
+}
+
+} // namespace farm

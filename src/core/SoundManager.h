@@ -1,0 +1,29 @@
+#pragma once
+// The scene's shared sound player: short effects on one source, which may overlap, and one
+// repeating sound at a time on a second source.
+
+#include "core/Platform.h"
+
+namespace farm {
+
+class SoundManager final : public Component {
+public:
+    static Ref<SoundManager> instance;
+
+    Ref<AudioSource> effectSource;
+    Ref<AudioSource> loopSource;
+    // The click of doors and next buttons that lead out of the scene.
+    SoundClip buttonClick;
+
+    void PlayEffect(const SoundClip& x);
+    // Replaces whatever was looping.
+    void PlayLoop(const SoundClip& x);
+    void StopLoop();
+
+    static void resetStatics();
+
+protected:
+    void awake() override;
+};
+
+} // namespace farm

@@ -1,0 +1,34 @@
+#include "platform/Animator.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+namespace platform {
+
+bool Animator::hasState(std::string_view state) const {
+    for (const auto& clip : clips)
+        if (clip && clip->name == state)
+            return true;
+    return false;
+}
+
+void Animator::play(std::string_view state) {
+    if (!hasState(state)) {
+        log().warning("The animator of \"" + gameObject().name() + "\" has no state \"" + std::string(state) + "\"");
+        return;
+    }
+    current_ = std::string(state);
+    stateTime_ = 0.0f;
+    ++playCount_;
+}
+
+void Animator::start() {
+    // The controller's first clip is its default state.
+    if (current_.empty() && !clips.empty() && clips.front())
+        current_ = clips.front()->name;
+}
+
+void Animator::update() { stateTime_ += time().deltaTime(); }
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#include "platform/AudioSource.h"
+
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+
+namespace platform {
+
+void AudioSource::play() {
+    if (!clip)
+        return;
+    engine().audio().play(objectId(), *clip, volume, loop);
+    playing_ = true;
+    startedAt_ = time().realSeconds();
+}
+
+void AudioSource::stop() {
+    if (!playing_)
+        return;
+    engine().audio().stop(objectId());
+    playing_ = false;
+}
+
+void AudioSource::playOneShot(const AudioClip& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled())
+        return;
+    engine().audio().playOneShot(objectId(), oneShot, volume * volumeScale);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || !clip)
+        return false;
+    return loop || time().realSeconds() - startedAt_ < clip->length;
+}
+
+void AudioSource::start() {
+    if (playOnStart)
+        play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+} // namespace platform

@@ -1,0 +1,71 @@
+#include "platform/Tween.h"
+
+namespace platform {
+
+Tween::Tween(ObjectId target, ObjectId targetObject, float duration, std::function<void()> captureStart,
+             std::function<void(float, bool)> apply, std::uint64_t madeInFrame)
+    : target_(target), targetObject_(targetObject), duration_(duration > 0.0f ? duration : 0.0f),
+      madeInFrame_(madeInFrame), captureStart_(std::move(captureStart)), apply_(std::move(apply)) {}
+
+Tween& Tween::setDelay(float seconds) {
+    delay_ = seconds > 0.0f ? seconds : 0.0f;
+    return *this;
+}
+
+Tween& Tween::setEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+}
+
+Tween& Tween::setLoops(int loops) {
+    loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    return *this;
+}
+
+Tween& Tween::onStart(const Object& owner, std::function<void()> callback) {
+    startOwner_ = const_cast<Object*>(&owner);
+    onStart_ = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::onComplete(const Object& owner, std::function<void()> callback) {
+    completeOwner_ = const_cast<Object*>(&owner);
+    onComplete_ = std::move(callback);
+    return *this;
+}
+
+void Tween::runCallback(const Ref<Object>& owner, const std::function<void()>& callback) {
+    if (callback && owner)
+        callback();
+}
+
+void Tween::advance(float seconds) {
+    if (!started_) {
+        if (waited_ + seconds < delay_) {
+            waited_ += seconds;
+            return;
+        }
+        seconds -= delay_ - waited_;
+        waited_ = delay_;
+        started_ = true;
+        captureStart_();
+        runCallback(startOwner_, onStart_);
+        if (killed_)
+            return;
+    }
+    position_ += seconds;
+    while (duration_ <= 0.0f || position_ >= duration_) {
+        const bool lastLoop = loops_ != -1 && loopsDone_ + 1 >= loops_;
+        if (lastLoop || duration_ <= 0.0f) {
+            apply_(1.0f, true);
+            completed_ = true;
+            runCallback(completeOwner_, onComplete_);
+            return;
+        }
+        position_ -= duration_;
+        ++loopsDone_;
+    }
+    apply_(evaluate(ease_, position_ / duration_), false);
+}
+
+} // namespace platform
