@@ -34,7 +34,7 @@ void CameraController::SetCameraRelatedSettings() {
     const float w = background->bounds().size.x;
     const float bx = bgTransform->worldPosition().x;
     const Screen& screen = engine().screen();
-    const float h = myCamera->orthographicSize * float(screen.width) / float(screen.height);
+    const float h = screen.height > 0 ? myCamera->orthographicSize * float(screen.width) / float(screen.height) : 0.0f;
     minimum_CameraX = bx - 0.5f * w + h;
     maximum_CameraX = bx + 0.5f * w - h;
 }
@@ -57,7 +57,8 @@ void CameraController::ReadTouch() {
         if (!stop && touch.fingerId == currentFingerID)
             PanTo(Vec3(touch.position, 0.0f));
         currentFingerID = touch.fingerId;
-    } else if (touch.phase == TouchPhase::Ended) {
+    } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+        // A touch the system cancelled is over too; a pan left open would jump on the next touch.
         onTouchMove = false;
     }
 }

@@ -59,13 +59,8 @@ void Interactable::start() {
         boundsArea = sprite->bounds().size.x;
     else if (auto* mesh = getComponentInChildren<SkinnedSpriteMesh>())
         boundsArea = mesh->bounds().size.x;
-    if (isLoopType) {
-        auto& source = gameObject().addComponent<AudioSource>();
-        source.playOnStart = false;
-        source.loop = true;
-        source.volume = ClipVolume;
-        myAudioSource = source;
-    }
+    if (isLoopType)
+        myAudioSource = AudioSource::addLooping(gameObject(), ClipVolume);
 }
 
 int Interactable::GetLowesetSortingOrder() const {

@@ -30,13 +30,8 @@ void PlacingObjectData::start() {
     myCollider2D = getComponent<Collider2D>();
     if (myCollider2D)
         myCollider2D->isTrigger = true;
-    if (isLoopType) {
-        auto& source = gameObject().addComponent<AudioSource>();
-        source.playOnStart = false;
-        source.loop = true;
-        source.volume = ClipVolume;
-        myAudioSource = source;
-    }
+    if (isLoopType)
+        myAudioSource = AudioSource::addLooping(gameObject(), ClipVolume);
 }
 
 void PlacingObjectData::StopLoopSound() {

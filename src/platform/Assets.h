@@ -40,6 +40,7 @@ public:
     // The loader checks each template by building it once; these remember which passed.
     bool isTemplateChecked(const std::string& contentPath) const { return checkedTemplates_.contains(contentPath); }
     void markTemplateChecked(const std::string& contentPath) { checkedTemplates_.insert(contentPath); }
+    void forgetTemplateCheck(const std::string& contentPath) { checkedTemplates_.erase(contentPath); }
 
 private:
     std::filesystem::path root_;

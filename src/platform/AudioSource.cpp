@@ -2,8 +2,17 @@
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 
 namespace platform {
+
+AudioSource& AudioSource::addLooping(GameObject& object, float volume) {
+    auto& source = object.addComponent<AudioSource>();
+    source.playOnStart = false;
+    source.loop = true;
+    source.volume = volume;
+    return source;
+}
 
 void AudioSource::play() {
     if (!clip)

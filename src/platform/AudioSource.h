@@ -9,8 +9,13 @@
 
 namespace platform {
 
+class GameObject;
+
 class AudioSource final : public Component {
 public:
+    // A source of the object's own for a repeating sound: silent until played, looping.
+    static AudioSource& addLooping(GameObject& object, float volume);
+
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
     float volume = 1.0f;

@@ -7,13 +7,14 @@ namespace platform {
 
 float Camera::halfWidth() const {
     const Screen& screen = engine().screen();
-    return orthographicSize * float(screen.width) / float(screen.height);
+    return screen.height > 0 ? orthographicSize * float(screen.width) / float(screen.height) : orthographicSize;
 }
 
 Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
     const Screen& size = engine().screen();
-    const float across = (screen.x / float(size.width) * 2.0f - 1.0f) * halfWidth();
-    const float up = (screen.y / float(size.height) * 2.0f - 1.0f) * orthographicSize;
+    // A minimised window has no pixels; it maps everything to the centre instead of to infinity.
+    const float across = size.width > 0 ? (screen.x / float(size.width) * 2.0f - 1.0f) * halfWidth() : 0.0f;
+    const float up = size.height > 0 ? (screen.y / float(size.height) * 2.0f - 1.0f) * orthographicSize : 0.0f;
     const Quat rotation = transform().worldRotation();
     return transform().worldPosition() + rotation * Vec3(across, up, screen.z);
 }

@@ -7,6 +7,7 @@
 #include "platform/ContentError.h"
 #include "platform/Lifecycle.h"
 #include "platform/ProjectSettings.h"
+#include "platform/Renderer.h"
 
 #include <algorithm>
 
@@ -47,6 +48,11 @@ void Engine::step(float realDeltaSeconds) {
     input_.endPhysicsSteps();
 
     runStarts();
+    try {
+        uiSystem_.processPointer();
+    } catch (const std::exception& error) {
+        log_.error(std::string("A button's click failed: ") + error.what());
+    }
     routePointer();
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
@@ -60,37 +66,23 @@ void Engine::step(float realDeltaSeconds) {
 }
 
 void Engine::routePointer() {
-    // The primary pointer: the first touch when there is one, else the mouse.
-    bool pressed, released, held;
-    Vec2 position;
-    if (input_.touchCount() > 0) {
-        const Touch& touch = input_.touch(0);
-        pressed = touch.phase == TouchPhase::Began;
-        released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
-        held = !pressed && !released;
-        position = touch.position;
-    } else {
-        pressed = input_.mouseButtonDown();
-        released = input_.mouseButtonUp();
-        held = input_.mouseButton();
-        position = input_.mousePosition();
-    }
-    if (pressed) {
+    const PointerState pointer = input_.primaryPointer();
+    if (pointer.pressed) {
         pressedCollider_ = nullptr;
         Camera* camera = mainCamera();
         if (!camera)
             return;
-        const Vec3 world = camera->screenToWorldPoint(Vec3(position, 0.0f));
+        const Vec3 world = camera->screenToWorldPoint(Vec3(pointer.position, 0.0f));
         if (Collider2D* target = physics_.pointerTarget(Vec2(world))) {
             pressedCollider_ = target;
             Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Down);
         }
-    } else if (released) {
+    } else if (pointer.released) {
         if (Component* target = pressedCollider_.get()) {
             pressedCollider_ = nullptr;
             Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Up);
         }
-    } else if (held) {
+    } else if (pointer.held) {
         if (Component* target = pressedCollider_.get())
             Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Drag);
     }
@@ -108,6 +100,9 @@ void Engine::untrack(Component& component) {
     }
     if (auto* camera = dynamic_cast<Camera*>(&component))
         removeCamera(*camera);
+    if (auto* renderer = dynamic_cast<Renderer*>(&component))
+        removeRenderer(*renderer);
+    uiSystem_.remove(component);
 }
 
 void Engine::compactTracked() {
@@ -145,6 +140,13 @@ void Engine::addCamera(Camera& camera) {
 
 void Engine::removeCamera(Camera& camera) { std::erase(cameras_, &camera); }
 
+void Engine::addRenderer(Renderer& renderer) {
+    if (std::find(renderers_.begin(), renderers_.end(), &renderer) == renderers_.end())
+        renderers_.push_back(&renderer);
+}
+
+void Engine::removeRenderer(Renderer& renderer) { std::erase(renderers_, &renderer); }
+
 Camera* Engine::mainCamera() const {
     for (Camera* camera : cameras_)
         if (camera->gameObject().compareTag("MainCamera"))
@@ -160,7 +162,8 @@ void Engine::destroy(Object& target, float delaySeconds) {
 }
 
 void Engine::processDestroys() {
-    constexpr double tolerance = 1e-9;
+    // The same hair of tolerance as timed waits, so a destroy after 0.05 s and a 0.05 s wait agree.
+    constexpr double tolerance = 1e-6;
     for (auto timed = timedDestroys_.begin(); timed != timedDestroys_.end();) {
         if (time_.gameSeconds() + tolerance >= timed->atGameSeconds) {
             destroyQueue_.push_back(timed->target);

@@ -16,6 +16,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Tweens.h"
+#include "platform/Ui.h"
 #include "platform/UiQueries.h"
 
 #include <cstdint>
@@ -31,6 +32,7 @@ namespace platform {
 class Assets;
 class Camera;
 class ComponentRegistry;
+class Renderer;
 class ProjectSettings;
 struct Template;
 
@@ -52,8 +54,10 @@ public:
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    // What the touch code asks of the UI: the engine's own UI unless a test gives other answers.
     const UiQueries& ui() const { return *ui_; }
-    void setUi(const UiQueries* ui) { ui_ = ui ? ui : &noUi_; }
+    void setUi(const UiQueries* ui) { ui_ = ui ? ui : &uiSystem_; }
+    UiSystem& uiSystem() { return uiSystem_; }
     RoutineScheduler& routines() { return routines_; }
     Tweens& tweens() { return tweens_; }
     Physics2D& physics() { return physics_; }
@@ -87,6 +91,8 @@ public:
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera.
     Camera* mainCamera() const;
+    // Every enabled renderer on an object switched on.
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
     // Searches of every loaded scene, the active one first, depth first.
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -115,6 +121,7 @@ private:
     friend class Camera;
     friend class GameObject;
     friend class Lifecycle;
+    friend class Renderer;
 
     void track(Component& component);
     void untrack(Component& component);
@@ -122,6 +129,8 @@ private:
     void runStarts();
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
+    void addRenderer(Renderer& renderer);
+    void removeRenderer(Renderer& renderer);
     void processDestroys();
     void compactTracked();
     void switchSceneIfDue();
@@ -141,8 +150,8 @@ private:
     Log log_;
     Random random_;
     Screen screen_;
-    NoUi noUi_;
-    const UiQueries* ui_ = &noUi_;
+    UiSystem uiSystem_{*this};
+    const UiQueries* ui_ = &uiSystem_;
     RoutineScheduler routines_;
     Tweens tweens_;
     Physics2D physics_;
@@ -156,6 +165,7 @@ private:
     bool trackedHasHoles_ = false;
     std::vector<ObjectId> startQueue_;
     std::vector<Camera*> cameras_;
+    std::vector<Renderer*> renderers_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::optional<std::string> pendingScene_;

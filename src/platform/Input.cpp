@@ -120,7 +120,7 @@ Input::Latch* Input::openLatch(int fingerId) {
 void Input::latchFrame() {
     for (const Touch& touch : frameView_.touches) {
         if (touch.phase == TouchPhase::Began) {
-            latches_.push_back({touch.fingerId, touch.position, touch.position, true, false, TouchPhase::Ended});
+            latches_.push_back({touch.fingerId, touch.position, touch.position, true, false, TouchPhase::Ended, false});
             continue;
         }
         Latch* latch = openLatch(touch.fingerId);
@@ -132,45 +132,82 @@ void Input::latchFrame() {
             latch->endPhase = touch.phase;
         }
     }
-    if (frameView_.mouseDown)
-        mouseDownUnseen_ = true;
+    if (frameView_.mouseDown) {
+        unseenMouseChanges_.push_back(true);
+        unseenMousePresses_.push_back(mousePosition_);
+    }
     if (frameView_.mouseUp)
-        mouseUpUnseen_ = true;
+        unseenMouseChanges_.push_back(false);
 }
 
 void Input::beginPhysicsStep() {
     inPhysicsStep_ = true;
     physicsView_.touches.clear();
+    // One entry per finger a step: a finger's next touch waits until its last one's release is shown.
+    std::vector<int> shownFingers;
     for (Latch& latch : latches_) {
+        latch.shownThisStep = std::find(shownFingers.begin(), shownFingers.end(), latch.fingerId) == shownFingers.end();
+        if (!latch.shownThisStep)
+            continue;
+        shownFingers.push_back(latch.fingerId);
         TouchPhase phase;
-        if (latch.beganUnseen)
+        // A press shows where the finger went down, so a drag measured from it loses nothing; the
+        // way the finger has come since shows as the next step's move.
+        Vec2 shown = latch.position;
+        if (latch.beganUnseen) {
             phase = TouchPhase::Began;
-        else if (latch.endedUnseen)
+            shown = latch.positionAtLastStep;
+        } else if (latch.endedUnseen) {
             phase = latch.endPhase;
-        else
+        } else {
             phase = latch.position != latch.positionAtLastStep ? TouchPhase::Moved : TouchPhase::Stationary;
-        physicsView_.touches.push_back({latch.fingerId, latch.position, phase});
-        latch.positionAtLastStep = latch.position;
+        }
+        physicsView_.touches.push_back({latch.fingerId, shown, phase});
+        latch.positionAtLastStep = shown;
     }
     // A release is shown once its press has been shown.
-    std::erase_if(latches_, [](const Latch& latch) { return !latch.beganUnseen && latch.endedUnseen; });
+    std::erase_if(latches_,
+                  [](const Latch& latch) { return latch.shownThisStep && !latch.beganUnseen && latch.endedUnseen; });
     for (Latch& latch : latches_)
-        latch.beganUnseen = false;
+        if (latch.shownThisStep)
+            latch.beganUnseen = false;
 
+    // One press or release of the mouse button per step, in the order they came.
     physicsView_.mouseDown = false;
     physicsView_.mouseUp = false;
-    if (mouseDownUnseen_) {
-        physicsView_.mouseDown = true;
-        mouseDownUnseen_ = false;
-        physicsMouseHeld_ = true;
-    } else if (mouseUpUnseen_) {
-        physicsView_.mouseUp = true;
-        mouseUpUnseen_ = false;
-        physicsMouseHeld_ = false;
+    physicsMousePosition_ = mousePosition_;
+    if (!unseenMouseChanges_.empty()) {
+        const bool pressed = unseenMouseChanges_.front();
+        unseenMouseChanges_.pop_front();
+        if (pressed) {
+            // Like a touch, a press shows where the button went down.
+            physicsMousePosition_ = unseenMousePresses_.front();
+            unseenMousePresses_.pop_front();
+        }
+        physicsView_.mouseDown = pressed;
+        physicsView_.mouseUp = !pressed;
+        physicsMouseHeld_ = pressed;
     }
     physicsView_.mouseHeld = physicsMouseHeld_;
 }
 
 void Input::endPhysicsSteps() { inPhysicsStep_ = false; }
+
+PointerState Input::primaryPointer() const {
+    PointerState pointer;
+    if (touchCount() > 0) {
+        const Touch& first = touch(0);
+        pointer.pressed = first.phase == TouchPhase::Began;
+        pointer.released = first.phase == TouchPhase::Ended || first.phase == TouchPhase::Canceled;
+        pointer.held = !pointer.pressed && !pointer.released;
+        pointer.position = first.position;
+    } else {
+        pointer.pressed = mouseButtonDown();
+        pointer.released = mouseButtonUp();
+        pointer.held = mouseButton() && !pointer.pressed;
+        pointer.position = mousePosition();
+    }
+    return pointer;
+}
 
 } // namespace platform

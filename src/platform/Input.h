@@ -13,6 +13,14 @@ namespace platform {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The primary pointer in a frame: the first touch, or the mouse when no finger is down.
+struct PointerState {
+    bool pressed = false;
+    bool released = false;
+    bool held = false;
+    Vec2 position{0.0f};
+};
+
 struct Touch {
     int fingerId = 0;
     Vec2 position{0.0f};
@@ -28,10 +36,11 @@ public:
     bool mouseButtonDown() const { return view().mouseDown; }
     bool mouseButtonUp() const { return view().mouseUp; }
     bool mouseButton() const { return view().mouseHeld; }
-    Vec2 mousePosition() const { return mousePosition_; }
+    Vec2 mousePosition() const { return inPhysicsStep_ ? physicsMousePosition_ : mousePosition_; }
     bool backKeyDown() const { return backKeyDown_; }
     // Where the primary pointer is: the first touch, or the mouse when no finger is down.
-    Vec2 primaryPointerPosition() const { return touchCount() > 0 ? touch(0).position : mousePosition_; }
+    Vec2 primaryPointerPosition() const { return touchCount() > 0 ? touch(0).position : mousePosition(); }
+    PointerState primaryPointer() const;
 
     // Raw events, in screen pixels from the bottom left.
     void touchDown(int fingerId, Vec2 position);
@@ -66,6 +75,7 @@ private:
         bool beganUnseen;
         bool endedUnseen;
         TouchPhase endPhase;
+        bool shownThisStep;
     };
 
     void beginFrame();
@@ -86,8 +96,11 @@ private:
     std::vector<Latch> latches_;
     Vec2 mousePosition_{0.0f};
     bool mouseHeld_ = false;
-    bool mouseDownUnseen_ = false;
-    bool mouseUpUnseen_ = false;
+    // Presses (true) and releases (false) of the mouse button the physics steps have yet to see.
+    std::deque<bool> unseenMouseChanges_;
+    // Where the mouse was at each of those presses.
+    std::deque<Vec2> unseenMousePresses_;
+    Vec2 physicsMousePosition_{0.0f};
     bool physicsMouseHeld_ = false;
     bool backKeyDown_ = false;
     bool inPhysicsStep_ = false;

@@ -89,6 +89,8 @@ void Lifecycle::run(Component& component, Step step) {
         }
     } catch (const std::exception& error) {
         component.engine().reportFailure(component, stepName(step), error.what());
+    } catch (...) {
+        component.engine().reportFailure(component, stepName(step), "an exception that is not a std::exception");
     }
 }
 

@@ -55,7 +55,13 @@ std::shared_ptr<const Template> LoadContext::loadTemplate(std::string_view path)
     if (checkTemplate_ && !assets_.isTemplateChecked(loaded->path)) {
         // Marked first: a template that names itself is checked once, not forever.
         assets_.markTemplateChecked(loaded->path);
-        checkTemplate_(*loaded);
+        try {
+            checkTemplate_(*loaded);
+        } catch (...) {
+            // Still broken: the next scene that names it must fail too.
+            assets_.forgetTemplateCheck(loaded->path);
+            throw;
+        }
     }
     return loaded;
 }

@@ -17,6 +17,25 @@ constexpr float longestRay = 1.0e5f;
 
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 
+// b2PolygonShape::Set asserts on an outline that welds to fewer than three corners or holds next
+// to no area (an item scaled almost to nothing); such a sliver counts as no shape.
+bool box2dTakes(const std::vector<Vec2>& outline) {
+    constexpr float weld = 0.5f * b2_linearSlop;
+    std::vector<Vec2> corners;
+    for (Vec2 corner : outline)
+        if (std::none_of(corners.begin(), corners.end(),
+                         [&](Vec2 kept) { return glm::dot(corner - kept, corner - kept) < weld * weld; }))
+            corners.push_back(corner);
+    if (corners.size() < 3)
+        return false;
+    float twiceArea = 0.0f;
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+        const Vec2 a = corners[i] - corners[0], b = corners[i + 1] - corners[0];
+        twiceArea += a.x * b.y - a.y * b.x;
+    }
+    return std::abs(twiceArea) > 4.0f * b2_epsilon;
+}
+
 // Box2D shapes of a collider's world geometry, placed at the world origin.
 struct Shapes {
     std::vector<b2CircleShape> circles;
@@ -33,6 +52,8 @@ struct Shapes {
             return;
         }
         for (const auto& outline : geometry.polygons) {
+            if (!box2dTakes(outline))
+                continue;
             b2Vec2 corners[b2_maxPolygonVertices];
             for (std::size_t i = 0; i < outline.size(); ++i)
                 corners[i] = toB2(outline[i]);
@@ -206,7 +227,11 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(Vec2 start, Vec2 direction, floa
             return input.maxFraction;
         }
     } collect{broadphase_->tree, mask, {}};
-    broadphase_->tree.RayCast(&collect, ray);
+    // The tree asserts on a ray without length; such a ray finds only what holds its origin.
+    if (length > 0.0f)
+        broadphase_->tree.RayCast(&collect, ray);
+    else
+        collect.found = broadphase_->candidates({ray.p1, ray.p1}, mask);
 
     std::vector<RaycastHit2D> hits;
     for (Collider2D* collider : collect.found) {

@@ -3,6 +3,7 @@
 #include "platform/ContentError.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace platform {
@@ -85,7 +86,8 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
     const Json& layers = reader.require("physicsLayers", Json::value_t::object, "an object of name: number");
     std::set<int> numbers;
     for (const auto& [name, number] : layers.items()) {
-        if (!number.is_number_integer() || number.get<int>() < 0 || number.get<int>() > 31)
+        // Read wide, so a number past the range of int cannot wrap round into a valid layer.
+        if (!number.is_number_integer() || number.get<std::int64_t>() < 0 || number.get<std::int64_t>() > 31)
             reader.fail("physicsLayers", "\"" + name + "\" needs a layer number from 0 to 31");
         if (!numbers.insert(number.get<int>()).second)
             reader.fail("physicsLayers", "layer number " + std::to_string(number.get<int>()) + " is used twice");

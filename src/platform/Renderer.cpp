@@ -5,7 +5,21 @@
 #include "platform/Log.h"
 #include "platform/ProjectSettings.h"
 
+#include <atomic>
+
 namespace platform {
+
+namespace {
+std::uint64_t nextDrawSequence() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+} // namespace
+
+Renderer::Renderer() : drawSequence_(nextDrawSequence()) {}
+
+void Renderer::onEnable() { engine().addRenderer(*this); }
+void Renderer::onDisable() { engine().removeRenderer(*this); }
 
 const std::string& Renderer::sortingLayerName() const { return engine().project().sortingLayerName(sortingLayer.id); }
 

@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Layers.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ public:
     void setSortingLayerName(std::string_view name);
 
     virtual Bounds bounds() const = 0;
+
+    Renderer();
+    // Made earlier, drawn earlier among renderers of the same layer, order and depth.
+    std::uint64_t drawSequence() const { return drawSequence_; }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    std::uint64_t drawSequence_;
 };
 
 } // namespace platform

@@ -72,8 +72,9 @@ void RoutineScheduler::recordWait(Entry& entry) {
 }
 
 bool RoutineScheduler::due(const Entry& entry) const {
-    // Clocks summed from frame deltas land a hair short of an exact target.
-    constexpr double tolerance = 1e-9;
+    // Clocks summed from float frame deltas land a hair short of an exact target; the tolerance is
+    // far below any frame length.
+    constexpr double tolerance = 1e-6;
     if (time_.frameCount() <= entry.suspendedInFrame)
         return false;
     switch (entry.kind) {

@@ -67,13 +67,17 @@ std::vector<GameObject*> SceneLoader::build(const Json& objects, LoadContext& co
 }
 
 GameObject& SceneLoader::buildObject(const Json& description, LoadContext& context, Scene& scene, Transform* parent) {
-    if (!description.is_object())
+    if (!description.is_object()) {
+        // Blame the list it sits in, not the object read before it.
+        context.enterObject(parent ? parent->name() : std::string(), {});
+        context.setField(parent ? "children" : "objects");
         context.fail("every object must be a JSON object, found " + describeJsonType(description));
+    }
     auto text = [&](const char* key) {
         auto found = description.find(key);
         return found != description.end() && found->is_string() ? found->get<std::string>() : std::string();
     };
-    context.enterObject(text("name"), text("id"));
+    context.enterObject(description.contains("name") ? text("name") : "GameObject", text("id"));
     requireKeys(description, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
                 "an object", context);
 

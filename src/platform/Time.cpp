@@ -6,7 +6,7 @@
 namespace platform {
 
 void Time::setTimeScale(float scale) {
-    if (std::isnan(scale) || scale < 0.0f)
+    if (!std::isfinite(scale) || scale < 0.0f)
         return;
     timeScale_ = scale;
 }
@@ -17,14 +17,15 @@ void Time::beginFrame(double realDelta) {
     ++frameCount_;
     realDelta_ = realDelta;
     realTime_ += realDelta;
-    gameDelta_ = std::min(realDelta, maximumDelta) * timeScale_;
+    gameDelta_ = std::min(realDelta * timeScale_, maximumDelta);
     gameTime_ += gameDelta_;
     accumulator_ += gameDelta_;
 }
 
 int Time::takePhysicsSteps() {
-    // The tolerance keeps steps that float rounding leaves a hair short, like 0.02 s frames.
-    constexpr double tolerance = 1e-9;
+    // The tolerance keeps steps that float rounding leaves a hair short, like 0.02 or 0.06 s
+    // frames; it is far below any frame length.
+    constexpr double tolerance = 1e-6;
     int steps = 0;
     while (accumulator_ + tolerance >= fixedStep) {
         accumulator_ -= fixedStep;

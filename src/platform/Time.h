@@ -21,7 +21,7 @@ public:
     float unscaledDeltaTime() const { return static_cast<float>(realDelta_); }
     float fixedDeltaTime() const { return static_cast<float>(fixedStep); }
     float timeScale() const { return timeScale_; }
-    // Negative and not-a-number scales are refused.
+    // Negative, infinite and not-a-number scales are refused.
     void setTimeScale(float scale);
     std::uint64_t frameCount() const { return frameCount_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }

@@ -1,20 +1,229 @@
 #include "TestWorld.h"
 
+#include "platform/Json.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
 using namespace testing_support;
 
+const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs farmplay with these arguments, its output caught in files of the folder.
+RunResult runFarmplay(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
+    const auto out = folder.path() / "stdout.txt";
+    const auto err = folder.path() / "stderr.txt";
+    std::string command = quoted(FARMPLAY_BINARY);
+    for (const std::string& argument : arguments)
+        command += " " + quoted(argument);
+    command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
+    const int raw = std::system(command.c_str());
+    RunResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = contentsOf(out);
+    run.err = contentsOf(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
 TEST(RunnerTest, ExampleSceneRuns) {
     TemporaryFolder folder;
-    const std::string command = std::string(FARMPLAY_BINARY) + " --headless --scene Example --seconds 0.5 --dump " +
+    const std::string command = std::string(FARMPLAY_BINARY) +
+                                " --headless --scene Example --seconds 0.5 --dump " +
                                 (folder.path() / "dump.json").string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_TRUE(std::ifstream(folder.path() / "dump.json").good());
+}
+
+TEST(RunnerTest, HelpPrintsTheUsage) {
+    TemporaryFolder folder;
+    const RunResult run = runFarmplay(folder, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: farmplay", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// A bad argument or file stops the runner before it does anything: one line on standard error,
+// status 2, no dump, no data folder, nothing on standard output.
+TEST(RunnerTest, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
+    TemporaryFolder folder;
+    const std::string dir = folder.path().string();
+    folder.write("broken.json", "[{\"t\": 0,\n  \"type\": \"down\",\n");
+    folder.write("bad-type.json", R"([{"t": 0, "type": "tap", "x": 1, "y": 1}])");
+    folder.write("negative-t.json", R"([{"t": -1, "type": "down", "x": 1, "y": 1}])");
+    folder.write("no-x.json", R"([{"t": 0, "type": "down", "y": 1}])");
+    folder.write("broken-scene.json",
+                 R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    std::filesystem::create_directories(folder.path() / "empty");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"missing input file", {"--input", dir + "/missing.json"}, "missing.json"},
+        {"broken JSON input", {"--input", dir + "/broken.json"}, "broken.json"},
+        {"event of a bad type", {"--input", dir + "/bad-type.json"}, "\"type\""},
+        {"event at a negative time", {"--input", dir + "/negative-t.json"}, "\"t\""},
+        {"event without x", {"--input", dir + "/no-x.json"}, "\"x\""},
+        {"unknown scene", {"--scene", "Nowhere"}, "Nowhere"},
+        {"broken scene file", {"--scene", dir + "/broken-scene.json"}, "NoSuchThing"},
+        {"dump folder missing", {"--dump", dir + "/no/such/dump.json"}, "--dump"},
+        {"dump that names a folder", {"--dump", dir + "/empty"}, "--dump"},
+        {"data folder that is a file", {"--data-dir", dir + "/bad-type.json"}, "--data-dir"},
+        {"content folder without project", {"--content", dir + "/empty"}, "project.json"},
+        {"screen 0x5", {"--screen", "0x5"}, "--screen"},
+        {"fps 0", {"--fps", "0"}, "--fps"},
+        {"unknown option", {"--speed", "2"}, "--speed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"--headless",       "--scene",    "Example",
+                                              "--seconds",        "0.5",        "--dump",
+                                              dir + "/dump.json", "--data-dir", dir + "/data"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult run = runFarmplay(folder, arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("farmplay: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.back(), '\n') << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "dump.json"));
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "data"));
+    }
+}
+
+void expectVector(const Json& value, Vec3 expected, const std::string& what) {
+    ASSERT_TRUE(value.is_array() && value.size() == 3) << what << ": " << value.dump();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(value[i].get<float>(), expected[i], 1e-4f) << what << "[" << i << "] of " << value.dump();
+}
+
+struct ExpectedObject {
+    std::string path;
+    Json parent; // null for a root
+    bool active;
+    Vec3 position, localPosition, localScale, eulerAngles;
+    std::string tag;
+    Json renderers;
+};
+
+void expectObject(const Json& object, const ExpectedObject& expected) {
+    SCOPED_TRACE(expected.path);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "eulerAngles", "localPosition", "localScale",
+                                              "parent", "path", "position", "renderers", "tag"}));
+    EXPECT_EQ(object.value("path", Json()), expected.path);
+    EXPECT_EQ(object.value("parent", Json("?")), expected.parent);
+    EXPECT_EQ(object.value("active", Json()), expected.active);
+    expectVector(object.value("position", Json()), expected.position, "position");
+    expectVector(object.value("localPosition", Json()), expected.localPosition, "localPosition");
+    expectVector(object.value("localScale", Json()), expected.localScale, "localScale");
+    expectVector(object.value("eulerAngles", Json()), expected.eulerAngles, "eulerAngles");
+    EXPECT_EQ(object.value("tag", Json()), expected.tag);
+    EXPECT_EQ(object.value("renderers", Json()), expected.renderers);
+}
+
+Json readDump(const std::filesystem::path& file) {
+    return Json::parse(contentsOf(file));
+}
+
+// The example panorama is 30 x 10.8 units at 100 pixels a unit; the camera's orthographic size
+// 5.4 on 1920 x 1080 shows 19.2 units across, so its x may go from -5.4 to 5.4.
+TEST(RunnerTest, DragAcrossTheExampleSceneMovesTheCameraTheOtherWay) {
+    struct Case {
+        const char* input;
+        float cameraX;
+    };
+    const Case cases[] = {
+        {"drag-left.json", 4.0f},          // 400 pixels to the left
+        {"drag-across-right.json", -5.4f}, // 1500 pixels to the right, stopped at the left edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        TemporaryFolder folder;
+        const auto dump = folder.path() / "dump.json";
+        const RunResult run =
+            runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "1.2", "--input",
+                                 (fixtures / c.input).string(), "--dump", dump.string(), "--data-dir",
+                                 (folder.path() / "data").string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        const Json scene = readDump(dump);
+        EXPECT_EQ(scene.value("activeScene", Json()), "Example");
+        EXPECT_EQ(scene.value("timeScale", Json()), 1.0);
+        const Json& objects = scene.at("objects");
+        ASSERT_EQ(objects.size(), 3u) << objects.dump(2);
+
+        const Vec3 camera(c.cameraX, 0.0f, -10.0f);
+        expectObject(objects[0], {"Main Camera", nullptr, true, camera, camera, Vec3(1), Vec3(0),
+                                  "MainCamera", Json::array()});
+        expectObject(objects[1], {"Background", nullptr, true, Vec3(0), Vec3(0), Vec3(1), Vec3(0), "Untagged",
+                                  Json::array({{{"layer", "Default"}, {"order", -100}}})});
+        expectObject(objects[2], {"Touch Dispatcher", nullptr, true, Vec3(0), Vec3(0), Vec3(1), Vec3(0),
+                                  "Untagged", Json::array()});
+        const float x = objects[0]["position"][0].get<float>();
+        EXPECT_GE(x, -5.4f - 1e-4f);
+        EXPECT_LE(x, 5.4f + 1e-4f);
+    }
+}
+
+TEST(RunnerTest, DumpDescribesNestedObjects) {
+    TemporaryFolder folder;
+    const auto dump = folder.path() / "dump.json";
+    const RunResult run = runFarmplay(
+        folder, {"--headless", "--scene", (fixtures / "nested-scene.json").string(), "--seconds", "0.1",
+                 "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const Json scene = readDump(dump);
+    EXPECT_EQ(scene.value("activeScene", Json()), "nested-scene") << "a scene file is named by its stem";
+    const Json& objects = scene.at("objects");
+    ASSERT_EQ(objects.size(), 3u) << objects.dump(2);
+    expectObject(objects[0], {"Main Camera", nullptr, true, Vec3(0, 0, -10), Vec3(0, 0, -10), Vec3(1),
+                              Vec3(0), "MainCamera", Json::array()});
+    expectObject(objects[1], {"Barn", nullptr, true, Vec3(2, 1, 0), Vec3(2, 1, 0), Vec3(2, 2, 1),
+                              Vec3(0, 0, 90), "Untagged", Json::array()});
+    // Door sits 1 unit along the barn's x: scaled by 2 and turned a quarter, that is 2 units up.
+    expectObject(objects[2],
+                 {"Barn/Door", "Barn", false, Vec3(2, 3, 0), Vec3(1, 0, 0), Vec3(1), Vec3(0, 0, 90), "Ground",
+                  Json::array({{{"layer", "Character_Layer"}, {"order", 7}},
+                               {{"layer", "Drag_Layer"}, {"order", 0}}})});
 }
 
 } // namespace

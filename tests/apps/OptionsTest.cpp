@@ -1,0 +1,137 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using farmplay::Options;
+using farmplay::parseOptions;
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments)
+        line += (line.empty() ? "" : " ") + argument;
+    return line;
+}
+
+TEST(OptionsTest, DefaultsForAPlainHeadlessRun) {
+    std::string problem;
+    const auto options = parseOptions({"--headless", "--seconds", "1.5"}, problem);
+    ASSERT_TRUE(options) << problem;
+    EXPECT_TRUE(options->headless);
+    EXPECT_FALSE(options->help);
+    EXPECT_EQ(options->scene, "") << "the project's first scene";
+    EXPECT_DOUBLE_EQ(options->seconds, 1.5);
+    EXPECT_EQ(options->fps, 60);
+    EXPECT_EQ(options->screenWidth, 1920);
+    EXPECT_EQ(options->screenHeight, 1080);
+    EXPECT_FALSE(options->inputFile);
+    EXPECT_FALSE(options->dumpFile);
+    EXPECT_FALSE(options->dataDir);
+    EXPECT_FALSE(options->contentDir);
+}
+
+TEST(OptionsTest, EveryOptionInAnyOrder) {
+    std::string problem;
+    const auto options = parseOptions({"--dump", "out/dump.json", "--fps", "30", "--scene", "Example",
+                                       "--input", "in.json", "--data-dir", "data", "--screen", "800x600",
+                                       "--content", "other", "--seconds", "2", "--headless"},
+                                      problem);
+    ASSERT_TRUE(options) << problem;
+    EXPECT_EQ(options->scene, "Example");
+    EXPECT_DOUBLE_EQ(options->seconds, 2.0);
+    EXPECT_EQ(options->fps, 30);
+    EXPECT_EQ(options->inputFile, std::filesystem::path("in.json"));
+    EXPECT_EQ(options->dumpFile, std::filesystem::path("out/dump.json"));
+    EXPECT_EQ(options->dataDir, std::filesystem::path("data"));
+    EXPECT_EQ(options->contentDir, std::filesystem::path("other"));
+    EXPECT_EQ(options->screenWidth, 800);
+    EXPECT_EQ(options->screenHeight, 600);
+}
+
+TEST(OptionsTest, GoodCommandLines) {
+    struct Case {
+        std::vector<std::string> arguments;
+        double seconds;
+        int fps, width, height;
+    };
+    const Case cases[] = {
+        {{"--headless", "--seconds", "0.001"}, 0.001, 60, 1920, 1080},
+        {{"--headless", "--seconds", "86400"}, 86400, 60, 1920, 1080},
+        {{"--headless", "--seconds", "3", "--fps", "1"}, 3, 1, 1920, 1080},
+        {{"--headless", "--seconds", "3", "--fps", "1000"}, 3, 1000, 1920, 1080},
+        {{"--headless", "--seconds", "3", "--screen", "1x1"}, 3, 60, 1, 1},
+        {{"--headless", "--seconds", "3", "--screen", "16384x16384"}, 3, 60, 16384, 16384},
+        {{"--headless", "--seconds", "1", "--seconds", "4"}, 4, 60, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string problem;
+        const auto options = parseOptions(c.arguments, problem);
+        ASSERT_TRUE(options) << problem;
+        EXPECT_DOUBLE_EQ(options->seconds, c.seconds);
+        EXPECT_EQ(options->fps, c.fps);
+        EXPECT_EQ(options->screenWidth, c.width);
+        EXPECT_EQ(options->screenHeight, c.height);
+    }
+}
+
+TEST(OptionsTest, HelpNeedsNothingElse) {
+    for (const char* flag : {"--help", "-h"}) {
+        std::string problem;
+        const auto options = parseOptions({flag}, problem);
+        ASSERT_TRUE(options) << flag << ": " << problem;
+        EXPECT_TRUE(options->help);
+    }
+}
+
+// Each bad command line is refused with one line that names what is wrong.
+TEST(OptionsTest, BadCommandLines) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{}, "--headless"},
+        {{"--seconds", "2"}, "--headless"},
+        {{"--headless"}, "--seconds"},
+        {{"--headless", "--seconds"}, "--seconds needs a value"},
+        {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},
+        {{"--headless", "--seconds", "0"}, "--seconds"},
+        {{"--headless", "--seconds", "-1"}, "--seconds"},
+        {{"--headless", "--seconds", "86400.5"}, "--seconds"},
+        {{"--headless", "--seconds", "abc"}, "abc"},
+        {{"--headless", "--seconds", "2s"}, "2s"},
+        {{"--headless", "--seconds", "nan"}, "--seconds"},
+        {{"--headless", "--seconds", "inf"}, "--seconds"},
+        {{"--headless", "--seconds", ""}, "--seconds"},
+        {{"--headless", "--seconds", "1", "--fps", "0"}, "--fps"},
+        {{"--headless", "--seconds", "1", "--fps", "1001"}, "--fps"},
+        {{"--headless", "--seconds", "1", "--fps", "-60"}, "--fps"},
+        {{"--headless", "--seconds", "1", "--fps", "2.5"}, "--fps"},
+        {{"--headless", "--seconds", "1", "--screen", "0x5"}, "0x5"},
+        {{"--headless", "--seconds", "1", "--screen", "5x0"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "-5x5"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "800"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "800x"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "x600"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "800x600x2"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "16385x100"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--screen", "800X600"}, "--screen"},
+        {{"--headless", "--seconds", "1", "--speed", "2"}, "--speed"},
+        {{"--headless", "--seconds", "1", "stray"}, "stray"},
+        {{"--help", "--fps", "0"}, "--fps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string problem;
+        EXPECT_FALSE(parseOptions(c.arguments, problem));
+        EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    }
+}
+
+} // namespace
