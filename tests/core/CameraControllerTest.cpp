@@ -376,6 +376,22 @@ TEST(CameraControllerTest, LiftInAFrameWithoutPhysicsStepEndsThePan) {
     }
 }
 
+TEST(CameraControllerTest, CancelledTouchEndsThePan) {
+    PanWorld pan;
+    pan.press(960);
+    pan.moveTo(960 - 1 * PanWorld::pixelsPerUnit);
+    expectCameraAt(pan, 1.0f);
+    pan.world.input().touchCancel(0);
+    pan.frame();
+    // The next touch lands on the UI, so it cannot start a pan; its moves must not jump the
+    // camera by their distance from the cancelled touch's start.
+    pan.world.ui().widgets.push_back({{0, 0}, {1920, 1080}});
+    pan.press(960 - 4 * PanWorld::pixelsPerUnit);
+    pan.moveTo(960 - 5 * PanWorld::pixelsPerUnit);
+    pan.frames(3);
+    expectCameraAt(pan, 1.0f);
+}
+
 TEST(CameraControllerTest, TouchModeIgnoresTheMouseAndMouseModeTouches) {
     {
         PanWorld pan;
