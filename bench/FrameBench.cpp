@@ -58,5 +58,3 @@ void screenToWorldPoint(benchmark::State& state) {
 BENCHMARK(screenToWorldPoint)->Unit(benchmark::kNanosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
