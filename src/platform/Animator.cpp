@@ -23,11 +23,15 @@ void Animator::play(std::string_view state) {
     ++playCount_;
 }
 
-void Animator::start() {
-    // The controller's first clip is its default state.
+// The controller's first clip is the default state: from the moment a loaded animator is live,
+// and at the latest before the first frame of one whose clips code gave it after adding it.
+void Animator::enterDefaultState() {
     if (current_.empty() && !clips.empty() && clips.front())
         current_ = clips.front()->name;
 }
+
+void Animator::onEnable() { enterDefaultState(); }
+void Animator::start() { enterDefaultState(); }
 
 void Animator::update() { stateTime_ += time().deltaTime(); }
 

@@ -26,10 +26,13 @@ public:
     int playCount() const { return playCount_; }
 
 protected:
+    void onEnable() override;
     void start() override;
     void update() override;
 
 private:
+    void enterDefaultState();
+
     std::string current_;
     float stateTime_ = 0.0f;
     int playCount_ = 0;

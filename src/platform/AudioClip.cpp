@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <vector>
 
 namespace platform {
 
@@ -31,13 +30,15 @@ std::optional<float> wavLength(std::ifstream& in, std::string& problem) {
             break;
         const std::uint32_t size = littleEndian(chunk + 4, 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            std::vector<unsigned char> format(size);
-            in.read(reinterpret_cast<char*>(format.data()), size);
-            if (size < 16 || in.gcount() != static_cast<std::streamsize>(size))
+            // Only its first 16 bytes are read: a damaged size must not become a buffer to fill.
+            unsigned char format[16];
+            if (size < 16)
                 break;
-            byteRate = littleEndian(format.data() + 8, 4);
-            if (size % 2)
-                in.ignore(1);
+            in.read(reinterpret_cast<char*>(format), 16);
+            if (in.gcount() != 16)
+                break;
+            byteRate = littleEndian(format + 8, 4);
+            in.ignore(static_cast<std::streamsize>(size - 16) + (size % 2));
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (byteRate == 0)
                 break;
@@ -50,20 +51,50 @@ std::optional<float> wavLength(std::ifstream& in, std::string& problem) {
     return std::nullopt;
 }
 
-std::optional<float> oggLength(const std::string& bytes, std::string& problem) {
-    // The sample rate is in the Vorbis identification header of the first page; the sample
-    // count is the granule position of the last page.
-    const std::size_t id = bytes.find("\x01vorbis");
-    const std::size_t last = bytes.rfind("OggS");
-    if (id == std::string::npos || id + 16 > bytes.size() || last == std::string::npos || last + 14 > bytes.size()) {
+// Where the last page starts in the file's tail: the end-of-stream page, else the last page
+// header that holds together (the text "OggS" alone may also turn up inside audio data).
+std::optional<std::size_t> lastPage(const std::string& tail) {
+    std::optional<std::size_t> fallback;
+    for (std::size_t at = tail.rfind("OggS"); at != std::string::npos; at = at ? tail.rfind("OggS", at - 1) : std::string::npos) {
+        if (at + 27 > tail.size() || tail[at + 4] != 0)
+            continue;
+        const std::size_t segments = static_cast<unsigned char>(tail[at + 26]);
+        if (at + 27 + segments > tail.size())
+            continue;
+        if (static_cast<unsigned char>(tail[at + 5]) & 0x04)
+            return at;
+        if (!fallback)
+            fallback = at;
+    }
+    return fallback;
+}
+
+std::optional<float> oggLength(std::ifstream& in, std::string& problem) {
+    // The sample rate is in the Vorbis identification header on the first page; the sample
+    // count is the granule position of the last page, which lies within the file's last 64 KiB.
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    constexpr std::streamoff tailSize = 65536 + 27 + 255;
+    const std::streamoff from = size > tailSize ? size - tailSize : 0;
+    in.seekg(from);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<std::size_t>(in.gcount()));
+
+    const std::size_t id = head.find("\x01vorbis");
+    const std::optional<std::size_t> last = lastPage(tail);
+    if (id == std::string::npos || id + 16 > head.size() || !last) {
         problem = "is not an Ogg Vorbis file";
         return std::nullopt;
     }
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::uint32_t rate = littleEndian(data + id + 12, 4);
+    const std::uint32_t rate = littleEndian(reinterpret_cast<const unsigned char*>(head.data()) + id + 12, 4);
     std::uint64_t granule = 0;
     for (int i = 7; i >= 0; --i)
-        granule = (granule << 8) | data[last + 6 + static_cast<std::size_t>(i)];
+        granule = (granule << 8) | static_cast<unsigned char>(tail[*last + 6 + static_cast<std::size_t>(i)]);
     if (rate == 0 || granule == ~std::uint64_t{0}) {
         problem = "is an Ogg Vorbis file without a readable length";
         return std::nullopt;
@@ -83,14 +114,8 @@ std::optional<float> readAudioLength(const std::filesystem::path& file, std::str
     in.seekg(0);
     if (std::memcmp(magic, "RIFF", 4) == 0)
         return wavLength(in, problem);
-    if (std::memcmp(magic, "OggS", 4) == 0) {
-        // Sounds of the game are short; a larger file is read only as far as this.
-        constexpr std::streamsize limit = 16 * 1024 * 1024;
-        std::string bytes(static_cast<std::size_t>(limit), '\0');
-        in.read(bytes.data(), limit);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        return oggLength(bytes, problem);
-    }
+    if (std::memcmp(magic, "OggS", 4) == 0)
+        return oggLength(in, problem);
     problem = "is neither a WAV nor an Ogg Vorbis file";
     return std::nullopt;
 }

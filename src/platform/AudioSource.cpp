@@ -15,7 +15,8 @@ AudioSource& AudioSource::addLooping(GameObject& object, float volume) {
 }
 
 void AudioSource::play() {
-    if (!clip)
+    // A source switched off is silent: its onDisable, which would stop the sound, has run.
+    if (!clip || !isActiveAndEnabled())
         return;
     engine().audio().play(objectId(), *clip, volume, loop);
     playing_ = true;

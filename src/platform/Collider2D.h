@@ -51,7 +51,8 @@ public:
     Vec2 size{1.0f};
 
     ColliderGeometry geometry() const override;
-    // Takes the size and centre of the sprite on the same object, as a freshly added box does.
+    // Takes the size and centre of the sprite on the same object; a box added by code calls it
+    // to fit the picture it stands for.
     void fitToSprite();
 };
 

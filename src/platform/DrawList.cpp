@@ -7,6 +7,8 @@
 #include "platform/SkinnedSpriteMesh.h"
 #include "platform/SpriteRenderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 
 namespace platform {
@@ -36,10 +38,13 @@ private:
     void end();
     void sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                 Color color);
-    bool onScreen(const Bounds& bounds, const Camera& camera) const;
+    // Some of the rectangle with these screen corners is on the screen.
+    bool onScreen(const Vec2 (&corners)[4]) const;
 
     Engine& engine_;
     DrawList& list_;
+    // The camera's worldToScreenPoint as one matrix, worked out once a frame.
+    Mat4 screenFromWorld_{1.0f};
 };
 
 void Builder::begin(const Sprite* sprite, float pictureScale) {
@@ -63,26 +68,25 @@ void Builder::quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, C
     list_.vertices.insert(list_.vertices.end(), {a, b, c, a, c, d});
 }
 
-bool Builder::onScreen(const Bounds& bounds, const Camera& camera) const {
-    const Vec3 low = camera.worldToScreenPoint(bounds.min());
-    const Vec3 high = camera.worldToScreenPoint(bounds.max());
-    return !(std::max(low.x, high.x) < 0.0f || std::min(low.x, high.x) > float(list_.width) ||
-             std::max(low.y, high.y) < 0.0f || std::min(low.y, high.y) > float(list_.height));
+bool Builder::onScreen(const Vec2 (&corners)[4]) const {
+    const Vec2 low = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+    const Vec2 high = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+    return !(high.x < 0.0f || low.x > float(list_.width) || high.y < 0.0f || low.y > float(list_.height));
 }
 
 void Builder::sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                      Color color) {
-    const Mat4 toWorld = transform.localToWorld();
+    const Mat4 toScreenPixels = screenFromWorld_ * transform.localToWorld();
     const Vec2 origin = -picture.pivot * drawn;
-    auto toScreen = [&](float x, float y) {
-        return Vec2(camera.worldToScreenPoint(Vec3(toWorld * Vec4(origin.x + x, origin.y + y, 0.0f, 1.0f))));
-    };
+    auto toScreen = [&](float x, float y) { return Vec2(toScreenPixels * Vec4(origin.x + x, origin.y + y, 0.0f, 1.0f)); };
+    const Vec2 corners[4] = {toScreen(0, 0), toScreen(drawn.x, 0), toScreen(drawn.x, drawn.y), toScreen(0, drawn.y)};
+    if (!onScreen(corners))
+        return;
     const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
     const Vec3 scale = glm::abs(transform.lossyScale());
     begin(&picture, pixelsPerUnit / picture.pixelsPerUnit * std::max(scale.x, scale.y));
     if (!sliced || picture.border == Vec4(0.0f)) {
-        quad(toScreen(0, 0), toScreen(drawn.x, 0), toScreen(drawn.x, drawn.y), toScreen(0, drawn.y), {0, 0}, {1, 1},
-             color);
+        quad(corners[0], corners[1], corners[2], corners[3], {0, 0}, {1, 1}, color);
         end();
         return;
     }
@@ -102,6 +106,12 @@ void Builder::sprite(const Camera& camera, const Transform& transform, const Spr
 }
 
 void Builder::world(const Camera& camera) {
+    const Vec2 half(0.5f * float(list_.width), 0.5f * float(list_.height));
+    const Mat4 view = glm::mat4_cast(glm::inverse(camera.transform().worldRotation())) *
+                      glm::translate(Mat4(1.0f), -camera.transform().worldPosition());
+    screenFromWorld_ = glm::translate(Mat4(1.0f), Vec3(half, 0.0f)) *
+                       glm::scale(Mat4(1.0f), Vec3(half.x / camera.halfWidth(), half.y / camera.orthographicSize, 1.0f)) *
+                       view;
     std::vector<Drawable> drawables;
     for (Renderer* renderer : engine_.renderers())
         drawables.push_back({renderer, renderer->sortingLayer.id, renderer->sortingOrder,
@@ -117,17 +127,20 @@ void Builder::world(const Camera& camera) {
     });
     for (const Drawable& drawable : drawables) {
         if (auto* spriteRenderer = dynamic_cast<SpriteRenderer*>(drawable.renderer)) {
-            if (spriteRenderer->sprite && onScreen(spriteRenderer->bounds(), camera))
+            if (spriteRenderer->sprite)
                 sprite(camera, spriteRenderer->transform(), *spriteRenderer->sprite, spriteRenderer->drawnSize(),
                        spriteRenderer->drawMode == DrawMode::Sliced, spriteRenderer->color);
         } else if (auto* mesh = dynamic_cast<SkinnedSpriteMesh*>(drawable.renderer)) {
-            if (mesh->sprite && onScreen(mesh->bounds(), camera))
+            if (mesh->sprite)
                 sprite(camera, mesh->transform(), *mesh->sprite, mesh->sprite->worldSize(), false, mesh->color);
         }
     }
 }
 
 void Builder::ui() {
+    // Every enabled widget is registered: without any, the walk over all objects is skipped.
+    if (engine_.uiSystem().widgets().empty())
+        return;
     // A button that cannot be pressed shows it by greying its image.
     const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
     for (const Canvas* canvas : engine_.findObjectsOfType<Canvas>()) {

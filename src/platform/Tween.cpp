@@ -1,6 +1,14 @@
 #include "platform/Tween.h"
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+// Frames of a fixed clock rarely add up to a duration exactly; a hair short still counts, so a
+// 0.25 s tween on a 1/60 s clock ends in its 15th frame.
+constexpr double tolerance = 1e-6;
+} // namespace
 
 Tween::Tween(ObjectId target, ObjectId targetObject, float duration, std::function<void()> captureStart,
              std::function<void(float, bool)> apply, std::uint64_t madeInFrame)
@@ -40,12 +48,13 @@ void Tween::runCallback(const Ref<Object>& owner, const std::function<void()>& c
 }
 
 void Tween::advance(float seconds) {
+    double left = seconds;
     if (!started_) {
-        if (waited_ + seconds < delay_) {
-            waited_ += seconds;
+        if (waited_ + left + tolerance < delay_) {
+            waited_ += left;
             return;
         }
-        seconds -= delay_ - waited_;
+        left = std::max(0.0, left - (delay_ - waited_));
         waited_ = delay_;
         started_ = true;
         captureStart_();
@@ -53,8 +62,8 @@ void Tween::advance(float seconds) {
         if (killed_)
             return;
     }
-    position_ += seconds;
-    while (duration_ <= 0.0f || position_ >= duration_) {
+    position_ += left;
+    while (duration_ <= 0.0f || position_ + tolerance >= duration_) {
         const bool lastLoop = loops_ != -1 && loopsDone_ + 1 >= loops_;
         if (lastLoop || duration_ <= 0.0f) {
             apply_(1.0f, true);
@@ -62,10 +71,10 @@ void Tween::advance(float seconds) {
             runCallback(completeOwner_, onComplete_);
             return;
         }
-        position_ -= duration_;
+        position_ = std::max(0.0, position_ - duration_);
         ++loopsDone_;
     }
-    apply_(evaluate(ease_, position_ / duration_), false);
+    apply_(evaluate(ease_, static_cast<float>(position_ / duration_)), false);
 }
 
 } // namespace platform

@@ -44,8 +44,9 @@ private:
     ObjectId targetObject_; // the game object the target belongs to
     float duration_;
     float delay_ = 0.0f;
-    float waited_ = 0.0f;
-    float position_ = 0.0f;
+    // Summed in double: frames of float length add up short of a duration in float.
+    double waited_ = 0.0;
+    double position_ = 0.0;
     int loops_ = 1;
     int loopsDone_ = 0;
     Ease ease_ = Ease::OutQuad;
