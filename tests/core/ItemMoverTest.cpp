@@ -1,0 +1,457 @@
+// Picking up, carrying and letting go, driven by scripted touches on the drag rig.
+
+#include "DragStage.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace drag_stage;
+using farm::CameraController;
+using farm::ItemMover;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+ItemMover& mover(DragStage& stage) {
+    return stage.get<ItemMover>("Item Mover");
+}
+std::string selected() {
+    return ItemMover::selectedItem ? ItemMover::selectedItem->name() : "none";
+}
+
+// Two draggable items on the same spot, "First" made before "Second".
+struct RankCase {
+    int first;
+    int second;
+    const char* picked;
+};
+
+void PrintTo(const RankCase& c, std::ostream* out) {
+    *out << c.first << " and " << c.second;
+}
+
+class PickRankTest : public ::testing::TestWithParam<RankCase> {};
+
+TEST_P(PickRankTest, TheHighestDrawnDraggableItemIsPicked) {
+    const RankCase& c = GetParam();
+    const Json tap = {{"tappingSound", "sounds/tap.wav"}};
+    DragStage stage({}, Json::array({itemObject("First", {-6, 3}, c.first, tap),
+                                     itemObject("Second", {-6, 3}, c.second, tap)}));
+    stage.press({-6, 3});
+
+    EXPECT_EQ(selected(), c.picked);
+    const bool picked = std::string(c.picked) != "none";
+    EXPECT_EQ(CameraController::stop, picked);
+    EXPECT_EQ(mover(stage).stop, picked);
+    EXPECT_EQ(stage.heardSince().size(), picked ? 1u : 0u);
+    for (const char* name : {"First", "Second"})
+        EXPECT_EQ(stage.sprite(name).sortingLayerName(),
+                  name == std::string(c.picked) ? "Drag_Layer" : "Default")
+            << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PickRankTest,
+                         ::testing::Values(RankCase{12, 30, "Second"}, RankCase{30, 12, "First"},
+                                           RankCase{20, 20, "First"}, RankCase{-100, -100, "none"},
+                                           RankCase{-101, -99, "Second"}, RankCase{-100, -150, "none"}));
+
+TEST(ItemMoverPickTest, AChildRendererSwitchedOffStillRanksTheItem) {
+    Json low = itemObject("Low", {-6, 3}, 12);
+    const Json sticker = {{"type", "SpriteRenderer"}, {"sprite", "art/items/egg.svg"}, {"sortingOrder", 40}};
+    low["children"] =
+        Json::array({{{"name", "Sticker"}, {"active", false}, {"components", Json::array({sticker})}}});
+    DragStage stage({}, Json::array({low, itemObject("High", {-6, 3}, 30)}));
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "Low");
+}
+
+TEST(ItemMoverPickTest, AnUndraggableItemIsPassedOverForTheDraggableOneUnderIt) {
+    DragStage stage(
+        {}, Json::array({itemObject("Below", {-6, 3}, 10),
+                         itemObject("Locked", {-6, 3}, 50, {{"isAllowToDrag", false}}),
+                         itemObject("Alone", {3, 3}, 50,
+                                    {{"isAllowToDrag", false}, {"tappingSound", "sounds/tap.wav"}})}));
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "Below");
+    EXPECT_THAT(stage.heardSince(), IsEmpty()) << "an item without a tap sound is picked silently";
+    stage.lift();
+    stage.waitForDrop();
+
+    stage.press({3, 3});
+    EXPECT_EQ(selected(), "none");
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_THAT(stage.heardSince(), IsEmpty());
+    EXPECT_EQ(pathOf(&stage.transform("Alone")), "Alone");
+}
+
+TEST(ItemMoverPickTest, OnlyTheItemsOwnColliderPicksIt) {
+    Json boxed = itemObject("Boxed", {-6, 3}, 10);
+    boxed["components"].erase(1); // its collider moves to a child
+    const Json handle = {{"type", "BoxCollider2D"}, {"size", {0.9, 0.96}}};
+    boxed["children"] = Json::array({{{"name", "Handle"}, {"components", Json::array({handle})}}});
+    DragStage stage({}, Json::array({boxed}));
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "none");
+}
+
+TEST(ItemMoverPickTest, TheSearchKeepsToTheMoversLayers) {
+    DragStage stage({}, Json::array({itemObject("Toy", {-6, 3}, 10)}));
+    mover(stage).interactableLayer = LayerMask::of(0);
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "none") << "items move themselves off the default layer";
+    EXPECT_EQ(stage.object("Toy").layer(),
+              stage.world.engine().project().physicsLayerNumber("InteractableObject"));
+}
+
+TEST(ItemMoverPickTest, ASwitchedOffMoverPicksNothing) {
+    DragStage stage({}, Json::array({itemObject("Toy", {-6, 3}, 10)}));
+    mover(stage).setEnabled(false);
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "none");
+    stage.lift();
+    stage.waitForDrop();
+
+    mover(stage).setEnabled(true);
+    stage.press({-6, 3});
+    EXPECT_EQ(selected(), "Toy");
+}
+
+TEST(ItemMoverPickTest, TheItemIsLiftedToTheTopKeepingItsPlaceAndDrawnAboveEverything) {
+    DragStage stage({}, Json::parse(R"([{
+        "name": "Crate", "transform": {"position": [-5, 2], "rotation": [0, 0, 30], "scale": [1.5, 1.5, 1]},
+        "children": [{
+          "name": "Toy", "transform": {"position": [1, 0, 0.25], "rotation": [0, 0, 20]},
+          "components": [
+            {"type": "SpriteRenderer", "sprite": "art/items/apple.svg", "sortingOrder": 7, "sortingLayer": "Character_Layer"},
+            {"type": "BoxCollider2D", "size": [0.9, 0.96]},
+            {"type": "Interactable", "tappingSound": "sounds/tap.wav"}
+          ],
+          "children": [
+            {"name": "Ribbon", "components": [{"type": "SpriteRenderer", "sprite": "art/items/egg.svg", "sortingOrder": 9}]},
+            {"name": "Arm", "components": [{"type": "SkinnedSpriteMesh", "sprite": "art/items/carrot.svg", "sortingOrder": 8}]},
+            {"name": "Tag", "active": false,
+             "components": [{"type": "SpriteRenderer", "sprite": "art/items/egg.svg", "sortingOrder": 11}]}
+          ]
+        }]
+      }])"));
+    Transform& toy = stage.transform("Crate/Toy");
+    auto& events = addListener<TouchEventListener>(stage);
+    events.listenTo(stage.item("Crate/Toy"));
+    const Vec3 before = toy.worldPosition();
+    const Vec3 scaleBefore = toy.lossyScale();
+
+    stage.press(Vec2(before));
+
+    EXPECT_EQ(selected(), "Toy");
+    EXPECT_EQ(toy.parent(), nullptr);
+    EXPECT_THAT(toy.worldPosition(), IsNear(before));
+    EXPECT_THAT(ItemMover::previousPosition, IsNear(before));
+    EXPECT_THAT(toy.lossyScale(), IsNear(scaleBefore));
+    EXPECT_NEAR(toy.worldEulerAngles().z, 20.0f, 1e-3f) << "its own start rotation, not the crate's turn";
+    EXPECT_TRUE(CameraController::stop);
+    EXPECT_TRUE(mover(stage).stop);
+    EXPECT_EQ(events.downs, 1);
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_THAT(stage.heardSince(), ElementsAre("one-shot tap on Sound Manager"));
+
+    EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Drag_Layer");
+    EXPECT_EQ(stage.sprite("Toy").sortingOrder, 7);
+    EXPECT_EQ(stage.sprite("Toy/Ribbon").sortingLayerName(), "Drag_Layer");
+    EXPECT_EQ(stage.sprite("Toy/Ribbon").sortingOrder, 9);
+    EXPECT_EQ(stage.get<SkinnedSpriteMesh>("Toy/Arm").sortingLayerName(), "Drag_Layer");
+    EXPECT_EQ(stage.get<SkinnedSpriteMesh>("Toy/Arm").sortingOrder, 8);
+    EXPECT_EQ(stage.sprite("Toy/Tag").sortingLayerName(), "Default")
+        << "a part switched off stays where it is";
+    EXPECT_EQ(stage.sprite("Toy/Tag").sortingOrder, 11);
+}
+
+TEST(ItemMoverPickTest, TheItemsOwnAreasAreSwitchedOffWhileItIsCarried) {
+    Json tray = itemObject("Tray", {-6, 3}, 10);
+    const Json area = {{{"type", "BoxCollider2D"}, {"size", {0.5, 0.5}}}, {{"type", "PlacingObjectData"}}};
+    tray["children"] = {{{"name", "Lid"}, {"components", area}}, {{"name", "Drawer"}, {"components", area}}};
+    DragStage stage({}, Json::array({tray}));
+    stage.object("Tray/Drawer").setActive(false);
+    auto& lid = stage.get<BoxCollider2D>("Tray/Lid");
+    auto& drawer = stage.get<BoxCollider2D>("Tray/Drawer");
+
+    stage.press({-6, 3});
+    EXPECT_FALSE(lid.enabled());
+    EXPECT_FALSE(drawer.enabled()) << "switched-off parts count too";
+    stage.moveTo({-2, 3});
+    stage.lift();
+    stage.world.step(2);
+    EXPECT_FALSE(lid.enabled());
+    stage.world.step();
+    EXPECT_TRUE(lid.enabled());
+    EXPECT_TRUE(drawer.enabled());
+}
+
+struct AnimationCase {
+    bool allowed;
+    const char* stateAfterPickUp;
+};
+
+void PrintTo(const AnimationCase& c, std::ostream* out) {
+    *out << (c.allowed ? "allowed" : "not allowed");
+}
+
+class PickAnimationTest : public ::testing::TestWithParam<AnimationCase> {};
+
+TEST_P(PickAnimationTest, APickUpSendsTheItemsAnimatorBackToItsFirstClipWhenAllowed) {
+    Json carrot = itemObject("Carrot", {-6, 3}, 10, {{"isAllowToChangeAnimation", GetParam().allowed}});
+    carrot["components"].push_back(
+        {{"type", "Animator"}, {"clips", {"animations/carrot-still.json", "animations/carrot-wiggle.json"}}});
+    DragStage stage({}, Json::array({carrot}));
+    stage.get<Animator>("Carrot").play("carrot-wiggle");
+    stage.press({-6, 3});
+    EXPECT_EQ(stage.get<Animator>("Carrot").currentState(), GetParam().stateAfterPickUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flag, PickAnimationTest,
+                         ::testing::Values(AnimationCase{true, "carrot-still"},
+                                           AnimationCase{false, "carrot-wiggle"}));
+
+TEST(ItemMoverPickTest, APickUpStopsTheItemsOwnLoop) {
+    DragStage stage({}, Json::array({itemObject("Radio", {-6, 3}, 10,
+                                                {{"isLoopType", true},
+                                                 {"arrayOfObjectPlacedSounds", {"sounds/music-box.wav"}}})}));
+    farm::Interactable& radio = stage.item("Radio");
+    radio.PlayLoopSound();
+    const std::size_t mark = stage.soundMark();
+    stage.press({-6, 3});
+    EXPECT_THAT(stage.heardSince(mark), ElementsAre("stop on Radio"));
+    EXPECT_EQ(radio.myAudioSource->clip, nullptr);
+}
+
+// The drop stage: an apple at home, the juicer machine, the table.
+class MachinePickTest : public ::testing::Test {
+protected:
+    MachinePickTest() : apple(stage.item("Pantry/Apple")) {}
+
+    void dragAppleTo(Vec2 to) { stage.drag(Vec2(apple.transform().worldPosition()), to); }
+
+    DragStage stage{{"drop-stage.json"}};
+    farm::Interactable& apple;
+};
+
+TEST_F(MachinePickTest, LiftingAnItemOutOfAMachineResetsTheMachine) {
+    apple.animationToTrigger = stage.world.assets().animationClip("animations/juicer-spin.json");
+    dragAppleTo({7.0f, 2.5f});
+    ASSERT_EQ(stage.get<Animator>("Juicer").currentState(), "juicer-spin");
+    ASSERT_FALSE(stage.item("Juicer").isAllowToChangeAnimation);
+    const std::size_t mark = stage.soundMark();
+
+    stage.press(Vec2(apple.transform().worldPosition()));
+
+    EXPECT_EQ(selected(), "Apple");
+    EXPECT_EQ(stage.get<Animator>("Juicer").currentState(), "juicer-idle");
+    EXPECT_TRUE(stage.item("Juicer").isAllowToChangeAnimation);
+    EXPECT_THAT(stage.heardSince(mark), ElementsAre("one-shot tap on Sound Manager", "stop on Juicer"));
+    EXPECT_EQ(stage.area("Juicer").myAudioSource->clip, nullptr);
+    EXPECT_EQ(apple.lastInteractedWithObject.get(), nullptr);
+}
+
+TEST_F(MachinePickTest, AnAreaWithoutAnAnimatorKeepsTheLink) {
+    dragAppleTo({0.0f, 0.0f});
+    ASSERT_EQ(apple.lastInteractedWithObject.get(), &stage.object("Table"));
+    stage.press(Vec2(apple.transform().worldPosition()));
+    EXPECT_EQ(selected(), "Apple");
+    EXPECT_EQ(apple.lastInteractedWithObject.get(), &stage.object("Table"));
+}
+
+TEST_F(MachinePickTest, TheItemHearsItsDragEndBeforeItIsDropped) {
+    auto& events = addListener<TouchEventListener>(stage);
+    events.listenTo(apple);
+    dragAppleTo({-3.9f, 1.2f});
+    EXPECT_EQ(events.downs, 1);
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(events.parentAtEnd, "none");
+    EXPECT_EQ(events.layerAtEnd, "Drag_Layer");
+    EXPECT_EQ(pathOf(apple.transform().parent()), "Shelf/Point 2");
+}
+
+// A toy carried by a finger that grabbed it 0.2 right of and 0.1 below its middle.
+class CarryTest : public ::testing::Test {
+protected:
+    CarryTest() {
+        stage.transform("Toy").setWorldPosition({-2.0f, 1.0f, 0.5f});
+        stage.press({-1.8f, 0.9f});
+    }
+
+    Transform& toy() { return stage.transform("Toy"); }
+
+    DragStage stage{{}, Json::array({itemObject("Toy", {-2, 1}, 10)})};
+};
+
+TEST_F(CarryTest, TheItemFollowsTheFingerAtItsOffsetAndKeepsItsDepth) {
+    ASSERT_EQ(selected(), "Toy");
+    stage.moveTo({1.0f, 2.0f});
+    EXPECT_THAT(toy().worldPosition(), IsNear(Vec3(0.8f, 2.1f, 0.5f)));
+    EXPECT_THAT(mover(stage).curPosition, IsNear(Vec3(0.8f, 2.1f, 0.5f)));
+    stage.moveTo({-9.0f, -0.4f});
+    EXPECT_THAT(toy().worldPosition(), IsNear(Vec3(-9.2f, -0.3f, 0.5f)));
+}
+
+struct HeightCase {
+    float fingerY;
+    float itemY; // after the clamp to the visible height
+    float scale;
+};
+
+void PrintTo(const HeightCase& c, std::ostream* out) {
+    *out << "finger at y " << c.fingerY;
+}
+
+class CarryHeightTest : public CarryTest, public ::testing::WithParamInterface<HeightCase> {};
+
+TEST_P(CarryHeightTest, TheItemStaysWithinTheVisibleHeightAndIsScaledByIt) {
+    const HeightCase& c = GetParam();
+    stage.moveTo({4.0f, c.fingerY});
+    EXPECT_NEAR(toy().worldPosition().y, c.itemY, 1e-3f);
+    EXPECT_NEAR(toy().worldPosition().x, 3.8f, 1e-3f);
+    EXPECT_THAT(toy().localScale(), IsNear(Vec3(c.scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, CarryHeightTest,
+                         ::testing::Values(HeightCase{-1.1f, -1.0f, 0.7f}, HeightCase{0.9f, 1.0f, 0.4f},
+                                           HeightCase{-3.1f, -3.0f, 1.0f}, HeightCase{-0.1f, 0.0f, 0.4f},
+                                           HeightCase{-2.1f, -2.0f, 1.0f}, HeightCase{-0.6f, -0.5f, 0.55f},
+                                           HeightCase{5.3f, 5.0f, 0.4f}, HeightCase{-5.3f, -5.0f, 1.0f}));
+
+TEST_F(CarryTest, TheHeightLimitFollowsTheCamera) {
+    stage.transform("Main Camera").setWorldPosition({0.0f, 1.0f, -10.0f});
+    stage.moveTo({4.0f, 6.5f});
+    EXPECT_NEAR(toy().worldPosition().y, 6.0f, 1e-3f);
+    stage.moveTo({4.0f, -4.5f});
+    EXPECT_NEAR(toy().worldPosition().y, -4.0f, 1e-3f);
+}
+
+TEST_F(CarryTest, TheScaleFollowsTheMoversTunables) {
+    ItemMover& m = mover(stage);
+    m.BottomYLimit = -4.0f;
+    m.minScaling = 0.5f;
+    m.maxScaling = 1.5f;
+    stage.moveTo({4.0f, -1.1f});
+    EXPECT_THAT(toy().localScale(), IsNear(Vec3(0.75f)));
+}
+
+TEST_F(CarryTest, PanningIsBlockedWhileTheItemIsCarried) {
+    Transform& camera = stage.transform("Main Camera");
+    for (float x : {0.0f, 2.0f, 4.0f, 6.0f}) {
+        stage.moveTo({x, 0.9f});
+        EXPECT_TRUE(CameraController::stop);
+    }
+    EXPECT_THAT(camera.worldPosition(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
+    stage.lift();
+    stage.waitForDrop();
+    EXPECT_FALSE(CameraController::stop);
+}
+
+TEST(ItemMoverScaleTest, AnyTransformCanBeScaledByItsHeight) {
+    DragStage stage;
+    Transform& plain = stage.world.create("Plain").transform();
+    plain.setWorldPosition({3.0f, -1.0f, 2.0f});
+    ItemMover::instance->ChangeMyScaleAccordingToWorld(plain);
+    EXPECT_THAT(plain.localScale(), IsNear(Vec3(0.7f)));
+}
+
+// A toy with no areas: its drop sends it home, to where it was picked up.
+class ReleaseTest : public ::testing::Test {
+protected:
+    ReleaseTest() { events.listenTo(stage.item("Toy")); }
+
+    DragStage stage{{},
+                    Json::array({itemObject("Toy", {-6, 3}, 10, {{"tappingSound", "sounds/tap.wav"}}),
+                                 itemObject("Ball", {3, 3}, 10)})};
+    TouchEventListener& events = addListener<TouchEventListener>(stage);
+};
+
+TEST_F(ReleaseTest, TheDropComesATwentiethOfASecondAfterTheRelease) {
+    stage.press({-6, 3});
+    stage.moveTo({-4, 3});
+    stage.lift();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(events.ends, 0) << "frame " << frame;
+        EXPECT_EQ(selected(), "Toy");
+        EXPECT_TRUE(mover(stage).stop);
+        EXPECT_TRUE(CameraController::stop);
+        EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Drag_Layer");
+        if (frame < 2)
+            stage.world.step();
+    }
+    stage.world.step();
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(selected(), "none");
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Default");
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-6.0f, 3.0f, 0.0f)))
+        << "home, as nothing took it";
+}
+
+class ReleaseWaitTest : public ReleaseTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReleaseWaitTest, ATouchDuringTheReleaseWaitPicksNothing) {
+    stage.press({-6, 3});
+    stage.lift();
+    stage.world.step(GetParam() - 1);
+    stage.press({3, 3}); // this many frames after the release
+    EXPECT_EQ(stage.sprite("Ball").sortingLayerName(), "Default");
+    EXPECT_NE(selected(), "Ball");
+    stage.lift();
+    stage.waitForDrop();
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_EQ(selected(), "none");
+
+    stage.press({3, 3});
+    EXPECT_EQ(selected(), "Ball") << "picking works again once the wait is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesAfterRelease, ReleaseWaitTest, ::testing::Values(1, 2));
+
+TEST_F(ReleaseTest, AReleaseWithNothingPickedStillUnblocksPanning) {
+    CameraController::stop = true; // held by something else, a switch say
+    stage.press({0, -4});
+    EXPECT_EQ(selected(), "none");
+    stage.lift();
+    stage.world.step(2);
+    EXPECT_TRUE(CameraController::stop);
+    stage.world.step();
+    EXPECT_FALSE(CameraController::stop);
+}
+
+TEST_F(ReleaseTest, AnItemDestroyedWhileCarriedIsForgottenAndTheFlagsStillClear) {
+    stage.press({-6, 3});
+    stage.moveTo({-5, 3});
+    const Vec3 last = mover(stage).curPosition;
+    stage.world.engine().destroy(stage.object("Toy"));
+    stage.world.step();
+    stage.moveTo({0, 0});
+    EXPECT_THAT(mover(stage).curPosition, IsNear(last));
+    stage.lift();
+    stage.waitForDrop();
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    for (const LogLine& line : stage.world.log().lines)
+        EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+}
+
+TEST_F(ReleaseTest, AnItemClaimedDuringTheWaitIsNotDropped) {
+    stage.press({-6, 3});
+    stage.moveTo({-4, 2});
+    stage.lift();
+    ItemMover::selectedItem = nullptr; // as the character bar does
+    stage.waitForDrop();
+    EXPECT_EQ(events.ends, 0);
+    EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Drag_Layer");
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-4.0f, 2.0f, 0.0f)));
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_FALSE(CameraController::stop);
+}
+
+} // namespace
