@@ -6,8 +6,12 @@
 namespace farmplay {
 
 const char* const usage =
-    "usage: farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE] [--dump FILE]\n"
-    "                [--data-dir DIR] [--screen WxH] [--content DIR]";
+    "usage: farmplay [--scene SCENE] [--screen WxH] [--seconds S] [--input FILE] [--dump FILE]\n"
+    "                [--screenshot FILE] [--data-dir DIR] [--content DIR]\n"
+    "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE] [--dump FILE]\n"
+    "                [--screenshot FILE] [--data-dir DIR] [--screen WxH] [--content DIR]\n"
+    "The first opens the game's window (--screen is its size; it closes after S seconds if given),\n"
+    "the second runs without one. --screenshot writes the last frame as a PNG.";
 
 namespace {
 bool parseInt(const std::string& text, int& value) {
@@ -63,6 +67,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.inputFile = value;
         } else if (option == "--dump") {
             options.dumpFile = value;
+        } else if (option == "--screenshot") {
+            options.screenshotFile = value;
         } else if (option == "--data-dir") {
             options.dataDir = value;
         } else if (option == "--content") {
@@ -80,11 +86,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     }
     if (options.help)
         return options;
-    if (!options.headless) {
-        problem = "the desktop window is not built yet; run with --headless";
-        return std::nullopt;
-    }
-    if (!secondsGiven) {
+    if (options.headless && !secondsGiven) {
         problem = "--seconds is required with --headless";
         return std::nullopt;
     }

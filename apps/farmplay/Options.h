@@ -12,13 +12,15 @@ struct Options {
     bool headless = false;
     bool help = false;
     std::string scene; // a catalogue name or a scene file; empty means the project's first scene
-    double seconds = 0.0;
+    double seconds = 0.0; // 0: the window stays open until it is closed
     int fps = 60;
     std::optional<std::filesystem::path> inputFile;
     std::optional<std::filesystem::path> dumpFile;
+    // A PNG of the last frame.
+    std::optional<std::filesystem::path> screenshotFile;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> contentDir;
-    int screenWidth = 1920;
+    int screenWidth = 1920; // the window's size in window mode
     int screenHeight = 1080;
 };
 

@@ -1,7 +1,8 @@
-// farmplay: the game's front end. For now it runs scenes headless (see --help).
+// farmplay: the game's front end, in a window or headless (see --help).
 
 #include "HeadlessRunner.h"
 #include "Options.h"
+#include "WindowPlayer.h"
 
 #include <iostream>
 #include <string>
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
         std::cout << farmplay::usage << '\n';
         return 0;
     }
-    return farmplay::runHeadless(*options, std::cerr);
+    return options->headless ? farmplay::runHeadless(*options, std::cerr)
+                             : farmplay::runWindow(*options, std::cerr);
 }

@@ -79,6 +79,23 @@ TEST(OptionsTest, GoodCommandLines) {
     }
 }
 
+// Without --headless the window opens; it stays until closed unless --seconds ends it.
+TEST(OptionsTest, WindowModeNeedsNoSeconds) {
+    struct Case {
+        std::vector<std::string> arguments;
+        double seconds;
+    };
+    const Case cases[] = {{{}, 0.0}, {{"--seconds", "2"}, 2.0}, {{"--scene", "Sandbox", "--screenshot", "x.png"}, 0.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string problem;
+        const auto options = parseOptions(c.arguments, problem);
+        ASSERT_TRUE(options) << problem;
+        EXPECT_FALSE(options->headless);
+        EXPECT_DOUBLE_EQ(options->seconds, c.seconds);
+    }
+}
+
 TEST(OptionsTest, HelpNeedsNothingElse) {
     for (const char* flag : {"--help", "-h"}) {
         std::string problem;
@@ -95,8 +112,6 @@ TEST(OptionsTest, BadCommandLines) {
         std::string named;
     };
     const Case cases[] = {
-        {{}, "--headless"},
-        {{"--seconds", "2"}, "--headless"},
         {{"--headless"}, "--seconds"},
         {{"--headless", "--seconds"}, "--seconds needs a value"},
         {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},

@@ -1,0 +1,164 @@
+#include "WindowPlayer.h"
+
+#include "GameSession.h"
+
+#include "DrawListRenderer.h"
+#include "InputFeeder.h"
+#include "MixerAudio.h"
+#include "Screenshot.h"
+#include "VideoSystem.h"
+#include "Window.h"
+
+#include "platform/DrawList.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace farmplay {
+
+using namespace platform;
+
+namespace {
+// A stall (a dragged window, a debugger) counts as this much time at most.
+constexpr double longestFrame = 0.1;
+// Without vsync, frames are spaced to this rate instead of spinning a core.
+constexpr double framesPerSecond = 60.0;
+
+int fail(std::ostream& errors, const std::string& problem) {
+    errors << "farmplay: " << problem << '\n';
+    return 2;
+}
+
+int noDisplay(std::ostream& errors, const std::string& why) {
+    return fail(errors,
+                "there is no display to open the window on (" + why +
+                    "); to see a frame without one, run farmplay --headless --seconds S --screenshot FILE");
+}
+
+// The requested size, shrunk to fit the screen it opens on, keeping its shape.
+farmsdl::Size fitted(farmsdl::Size wanted) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return wanted;
+    const double shrink = std::min({1.0, double(usable.w) / wanted.width, double(usable.h) / wanted.height});
+    return {std::max(1, int(wanted.width * shrink)), std::max(1, int(wanted.height * shrink))};
+}
+
+double secondsSince(Uint64 start) {
+    return double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+}
+
+// The engine plays its sounds through the speakers while this lives, and records them after.
+class SpeakerChoice {
+public:
+    explicit SpeakerChoice(Engine& engine) : engine_(engine) {
+        std::string problem;
+        speakers_ = farmsdl::MixerAudio::open(engine.log(), problem);
+        if (!speakers_)
+            engine.log().warning("No audio device opens (" + problem + "); sounds are recorded, not played");
+        engine.setAudio(speakers_.get());
+    }
+    ~SpeakerChoice() { engine_.setAudio(nullptr); }
+    SpeakerChoice(const SpeakerChoice&) = delete;
+    SpeakerChoice& operator=(const SpeakerChoice&) = delete;
+
+private:
+    Engine& engine_;
+    std::unique_ptr<farmsdl::MixerAudio> speakers_;
+};
+
+class Player {
+public:
+    Player(GameSession& session, farmsdl::Window& window)
+        : session_(session), engine_(session.engine()), window_(window),
+          drawer_(window.renderer(), engine_.log()) {}
+
+    void matchSizes() {
+        const farmsdl::Size points = window_.size(), pixels = window_.outputSize();
+        feeder_.setSizes(points.width, points.height, pixels.width, pixels.height);
+        engine_.screen() = {pixels.width, pixels.height};
+    }
+
+    void run(double seconds) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double last = 0.0;
+        while (true) {
+            const double frameStart = secondsSince(start);
+            SDL_Event event;
+            while (SDL_PollEvent(&event))
+                feeder_.feed(event, engine_.input());
+            if (feeder_.quitRequested())
+                return;
+            session_.feedScript(frameStart);
+            matchSizes();
+            engine_.step(static_cast<float>(std::min(frameStart - last, longestFrame)));
+            last = frameStart;
+            if (window_.minimised()) {
+                SDL_Delay(50);
+            } else {
+                buildDrawList(engine_, list_);
+                drawer_.draw(list_);
+                SDL_RenderPresent(&window_.renderer());
+                shown_ = true;
+                if (!window_.waitsForRefresh()) {
+                    const double spare = 1.0 / framesPerSecond - (secondsSince(start) - frameStart);
+                    if (spare > 0.0)
+                        SDL_Delay(static_cast<Uint32>(spare * 1000.0));
+                }
+            }
+            if (seconds > 0.0 && secondsSince(start) >= seconds)
+                return;
+        }
+    }
+
+    // The last frame shown, drawn again (a presented frame cannot be read back) and saved.
+    bool saveLastFrame(const std::filesystem::path& file, std::string& problem) {
+        if (!shown_)
+            buildDrawList(engine_, list_);
+        drawer_.draw(list_);
+        return farmsdl::saveScreenshot(window_.renderer(), file, problem);
+    }
+
+private:
+    GameSession& session_;
+    Engine& engine_;
+    farmsdl::Window& window_;
+    farmsdl::DrawListRenderer drawer_;
+    farmsdl::InputFeeder feeder_;
+    DrawList list_;
+    bool shown_ = false;
+};
+} // namespace
+
+int runWindow(const Options& options, std::ostream& errors) {
+    std::string problem;
+    const auto session = GameSession::prepare(options, problem);
+    if (!session)
+        return fail(errors, problem);
+    if (!farmsdl::displayNamed())
+        return noDisplay(errors, "DISPLAY and WAYLAND_DISPLAY are not set");
+    const auto video = farmsdl::VideoSystem::start(farmsdl::VideoSystem::Mode::Display, problem);
+    if (!video)
+        return noDisplay(errors, problem);
+    const auto window =
+        farmsdl::Window::open("Farm Playset", fitted({options.screenWidth, options.screenHeight}), problem);
+    if (!window)
+        return fail(errors, "the window does not open: " + problem);
+
+    SpeakerChoice speakers(session->engine());
+    Player player(*session, *window);
+    player.matchSizes();
+    if (!session->openScene(problem))
+        return fail(errors, problem);
+    player.run(options.seconds);
+
+    if (!session->writeDump(problem))
+        return fail(errors, problem);
+    if (options.screenshotFile && !player.saveLastFrame(*options.screenshotFile, problem))
+        return fail(errors, "--screenshot: " + problem);
+    return 0;
+}
+
+} // namespace farmplay

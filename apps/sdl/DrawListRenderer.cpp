@@ -1,0 +1,168 @@
+#include "DrawListRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace farmsdl {
+
+namespace {
+Uint8 channel(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color sdlColor(platform::Color color) {
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+Uint8 mean(Uint8 a, Uint8 b) {
+    return static_cast<Uint8>((int(a) + int(b) + 1) / 2);
+}
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return {{0.5f * (a.position.x + b.position.x), 0.5f * (a.position.y + b.position.y)},
+            {mean(a.color.r, b.color.r), mean(a.color.g, b.color.g), mean(a.color.b, b.color.b),
+             mean(a.color.a, b.color.a)},
+            {0.5f * (a.tex_coord.x + b.tex_coord.x), 0.5f * (a.tex_coord.y + b.tex_coord.y)}};
+}
+
+// SDL's software renderer (2.26) multiplies a corner's texel position by eight times the
+// triangle's pixel area in 32-bit integers; past 2^31 it samples wrong texels or reads outside
+// the picture. Triangles are cut until the product stays well below that.
+bool tooLargeForSoftware(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                         SDL_Point textureSize) {
+    const double cross = std::abs(double(b.position.x - a.position.x) * double(c.position.y - a.position.y) -
+                                  double(b.position.y - a.position.y) * double(c.position.x - a.position.x));
+    double texel = 1.0;
+    for (const SDL_Vertex* corner : {&a, &b, &c})
+        texel = std::max({texel, std::abs(double(corner->tex_coord.x)) * textureSize.x,
+                          std::abs(double(corner->tex_coord.y)) * textureSize.y});
+    return texel * 4.0 * cross >= double(1 << 30);
+}
+
+// SDL's software renderer also pulls a triangle's last texel column and row in by one, which
+// shifts each triangle's part of the picture by up to a texel against its neighbours; one more
+// texel at those corners undoes it, except at the picture's own edge, where the pull keeps the
+// reads inside.
+void undoTexelPull(SDL_Vertex (&corners)[3], SDL_Point textureSize) {
+    auto axis = [&](float SDL_FPoint::*coordinate, int size) {
+        int texels[3];
+        for (int i = 0; i < 3; ++i)
+            texels[i] = static_cast<int>(corners[i].tex_coord.*coordinate * float(size));
+        const int last = std::max({texels[0], texels[1], texels[2]});
+        const int first = std::min({texels[0], texels[1], texels[2]});
+        if (first == last || last >= size)
+            return;
+        for (int i = 0; i < 3; ++i)
+            if (texels[i] == last)
+                corners[i].tex_coord.*coordinate = (float(last) + 1.5f) / float(size);
+    };
+    axis(&SDL_FPoint::x, textureSize.x);
+    axis(&SDL_FPoint::y, textureSize.y);
+}
+
+// Enough for a triangle far larger than any screen on the largest texture.
+constexpr int mostCuts = 10;
+} // namespace
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer& renderer, platform::Log& log, std::filesystem::path fontFile)
+    : renderer_(renderer), pictures_(renderer, log), texts_(renderer, log, std::move(fontFile)) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(&renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    white_ = SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        const Uint32 pixel = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &pixel, sizeof pixel);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    } else {
+        log.error(std::string("Flat colours cannot be drawn: ") + SDL_GetError());
+    }
+}
+
+DrawListRenderer::~DrawListRenderer() {
+    if (white_)
+        SDL_DestroyTexture(white_);
+}
+
+void DrawListRenderer::draw(const platform::DrawList& list) {
+    const SDL_Color background = sdlColor(list.background);
+    SDL_SetRenderDrawColor(&renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(&renderer_);
+    for (const platform::DrawCommand& command : list.commands) {
+        if (command.kind == platform::DrawKind::Triangles)
+            triangles(list, command);
+        else
+            text(list, command);
+    }
+    texts_.endFrame();
+}
+
+void DrawListRenderer::triangles(const platform::DrawList& list, const platform::DrawCommand& command) {
+    const Picture picture =
+        command.sprite ? pictures_.picture(*command.sprite, command.pictureScale) : Picture{white_, true};
+    SDL_Texture* texture = picture.texture;
+    const std::size_t first = command.firstVertex;
+    const std::size_t last = std::min<std::size_t>(first + command.vertexCount, list.vertices.size());
+    if (!texture || first >= last)
+        return;
+    // Copying is what blending comes to when nothing is see-through, at a fraction of the cost
+    // in the software renderer.
+    const bool seeThrough =
+        !picture.opaque || std::any_of(list.vertices.begin() + std::ptrdiff_t(first),
+                                       list.vertices.begin() + std::ptrdiff_t(last),
+                                       [](const platform::DrawVertex& v) { return v.color.a < 1.0f; });
+    SDL_SetTextureBlendMode(texture, seeThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_Point textureSize{1, 1};
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    const float height = float(list.height);
+    auto converted = [&](const platform::DrawVertex& vertex) {
+        return SDL_Vertex{{vertex.position.x, height - vertex.position.y},
+                          sdlColor(vertex.color),
+                          {vertex.uv.x, vertex.uv.y}};
+    };
+    vertices_.clear();
+    for (std::size_t i = first; i + 2 < last; i += 3)
+        addTriangle(converted(list.vertices[i]), converted(list.vertices[i + 1]),
+                    converted(list.vertices[i + 2]), textureSize, 0);
+    SDL_RenderGeometry(&renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+}
+
+void DrawListRenderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                   SDL_Point textureSize, int cuts) {
+    if (!software_) {
+        vertices_.insert(vertices_.end(), {a, b, c});
+        return;
+    }
+    if (cuts >= mostCuts || !tooLargeForSoftware(a, b, c, textureSize)) {
+        SDL_Vertex corners[3] = {a, b, c};
+        // Whole rectangles may be drawn by SDL as copies, which have no pull to undo.
+        if (cuts > 0)
+            undoTexelPull(corners, textureSize);
+        vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+        return;
+    }
+    // Four halves-sized triangles, each with the winding of the whole.
+    const SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+    addTriangle(a, ab, ca, textureSize, cuts + 1);
+    addTriangle(ab, b, bc, textureSize, cuts + 1);
+    addTriangle(ca, bc, c, textureSize, cuts + 1);
+    addTriangle(ab, bc, ca, textureSize, cuts + 1);
+}
+
+void DrawListRenderer::text(const platform::DrawList& list, const platform::DrawCommand& command) {
+    const int pixels = static_cast<int>(std::lround(command.fontPixels));
+    const TextTexture label = texts_.texture(command.text, pixels, command.color);
+    if (!label.texture)
+        return;
+    const platform::ScreenRect& box = command.rect;
+    float x = box.min.x;
+    if (command.alignment == platform::TextAlignment::Center)
+        x = 0.5f * (box.min.x + box.max.x - float(label.width));
+    else if (command.alignment == platform::TextAlignment::Right)
+        x = box.max.x - float(label.width);
+    const float top = float(list.height) - box.max.y;
+    const float y = top + 0.5f * (box.size().y - float(label.height));
+    const SDL_FRect where{std::round(x), std::round(y), float(label.width), float(label.height)};
+    SDL_RenderCopyF(&renderer_, label.texture, nullptr, &where);
+}
+
+} // namespace farmsdl

@@ -1,0 +1,45 @@
+#pragma once
+// Draws the engine's draw list with an SDL renderer: the background colour, then each command
+// in order. Draw-list positions are pixels from the bottom left; SDL's are from the top left.
+
+#include "PictureCache.h"
+#include "TextCache.h"
+
+#include "platform/DrawList.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace farmsdl {
+
+class DrawListRenderer {
+public:
+    DrawListRenderer(SDL_Renderer& renderer, platform::Log& log,
+                     std::filesystem::path fontFile = defaultFontFile());
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Draws into the renderer's target, which should be list.width x list.height pixels.
+    void draw(const platform::DrawList& list);
+
+    const PictureCache& pictures() const { return pictures_; }
+    const TextCache& texts() const { return texts_; }
+
+private:
+    void triangles(const platform::DrawList& list, const platform::DrawCommand& command);
+    void text(const platform::DrawList& list, const platform::DrawCommand& command);
+    void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, SDL_Point textureSize,
+                     int cuts);
+
+    SDL_Renderer& renderer_;
+    PictureCache pictures_;
+    TextCache texts_;
+    SDL_Texture* white_ = nullptr; // flat colours are drawn with it
+    bool software_ = false;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+} // namespace farmsdl

@@ -1,0 +1,53 @@
+#pragma once
+// The speakers, through SDL_mixer. Each audio source plays on a channel of its own, replacing
+// what it played before; one-shots take any free channel, so effects overlap.
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+struct Mix_Chunk;
+
+namespace farmsdl {
+
+class MixerAudio final : public platform::AudioBackend {
+public:
+    static constexpr int channels = 32;
+
+    // Nothing, with SDL's reason in `problem`, when no audio device opens.
+    static std::unique_ptr<MixerAudio> open(platform::Log& log, std::string& problem);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    void play(platform::ObjectId source, const platform::AudioClip& clip, float volume, bool loop) override;
+    void playOneShot(platform::ObjectId source, const platform::AudioClip& clip, float volume) override;
+    void stop(platform::ObjectId source) override;
+
+    // The channel the source plays on, or -1 when it plays nothing.
+    int channelOf(platform::ObjectId source) const;
+
+private:
+    explicit MixerAudio(platform::Log& log) : log_(log) {}
+    // Null when the file does not load; reported once.
+    Mix_Chunk* chunk(const platform::AudioClip& clip);
+    void start(int channel, Mix_Chunk& sound, float volume, int loops, platform::ObjectId owner);
+
+    struct SourceKey {
+        platform::ObjectId id;
+        friend bool operator<(SourceKey a, SourceKey b) {
+            return std::tie(a.id.index, a.id.generation) < std::tie(b.id.index, b.id.generation);
+        }
+    };
+
+    platform::Log& log_;
+    std::map<std::string, Mix_Chunk*> chunks_; // by file; null: failed to load
+    std::map<SourceKey, int> sourceChannels_;
+    platform::ObjectId channelOwners_[channels] = {}; // no object: a one-shot or nothing
+};
+
+} // namespace farmsdl

@@ -1,0 +1,50 @@
+#pragma once
+// Textures of the sprites' art files for one SDL renderer. SVG is rasterised at the size it is
+// drawn, rounded up to half-octave steps so that an item growing or shrinking is not
+// rasterised again every frame; PNG is used as it is. A picture that fails to load is reported
+// once and then drawn as nothing. Pictures without a see-through pixel are marked opaque, so
+// that they can be copied instead of blended.
+
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace farmsdl {
+
+struct Picture {
+    SDL_Texture* texture = nullptr; // null: it does not load
+    bool opaque = false;
+};
+
+class PictureCache {
+public:
+    PictureCache(SDL_Renderer& renderer, platform::Log& log);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture for drawing at `pictureScale` screen pixels per picture pixel.
+    Picture picture(const platform::Sprite& sprite, float pictureScale);
+    SDL_Texture* texture(const platform::Sprite& sprite, float pictureScale) {
+        return picture(sprite, pictureScale).texture;
+    }
+
+    // The raster scale a picture drawn at `pictureScale` is made at: the next half-octave step.
+    static float rasterScale(float pictureScale);
+    std::size_t size() const { return pictures_.size(); }
+
+private:
+    Picture load(const platform::Sprite& sprite, float scale);
+
+    SDL_Renderer& renderer_;
+    platform::Log& log_;
+    std::map<std::pair<std::string, int>, Picture> pictures_; // by (file, step)
+};
+
+} // namespace farmsdl

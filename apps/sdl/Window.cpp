@@ -1,0 +1,51 @@
+#include "Window.h"
+
+#include <SDL.h>
+
+namespace farmsdl {
+
+std::unique_ptr<Window> Window::open(const std::string& title, Size points, std::string& problem) {
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, points.width,
+                         points.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        problem = SDL_GetError();
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    return std::unique_ptr<Window>(
+        new Window(window, renderer, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0));
+}
+
+Window::~Window() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+Size Window::size() const {
+    Size points;
+    SDL_GetWindowSize(window_, &points.width, &points.height);
+    return points;
+}
+
+Size Window::outputSize() const {
+    Size pixels;
+    SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+    return pixels;
+}
+
+bool Window::minimised() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+} // namespace farmsdl

@@ -1,0 +1,44 @@
+#pragma once
+// The player's window: resizable, sharp on high-DPI screens, with an accelerated renderer that
+// waits for the display's refresh, else SDL's software renderer.
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace farmsdl {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+class Window {
+public:
+    // Nothing, with SDL's reason in `problem`, when neither renderer can be made.
+    static std::unique_ptr<Window> open(const std::string& title, Size points, std::string& problem);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window& window() { return *window_; }
+    SDL_Renderer& renderer() { return *renderer_; }
+    // In points, as mouse positions come.
+    Size size() const;
+    // In pixels, as the picture is drawn: larger than size() on high-DPI screens.
+    Size outputSize() const;
+    bool waitsForRefresh() const { return vsync_; }
+    bool minimised() const;
+
+private:
+    Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync)
+        : window_(window), renderer_(renderer), vsync_(vsync) {}
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool vsync_;
+};
+
+} // namespace farmsdl

@@ -1,0 +1,281 @@
+// The draw list drawn by SDL's software renderer into memory and read back pixel by pixel.
+
+#include "DrawListRenderer.h"
+#include "OffscreenFixture.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace desktop_testing;
+using farmsdl::DrawListRenderer;
+using platform::Color;
+using platform::DrawList;
+using platform::Sprite;
+using platform::Vec2;
+using testing_support::TemporaryFolder;
+
+DrawList emptyList(int width, int height, Color background) {
+    DrawList list;
+    list.width = width;
+    list.height = height;
+    list.background = background;
+    return list;
+}
+
+Sprite spriteOf(const std::filesystem::path& file, Vec2 pixelSize) {
+    Sprite sprite;
+    sprite.art = file.filename().string();
+    sprite.file = file;
+    sprite.pixelSize = pixelSize;
+    return sprite;
+}
+
+// Red top left, green top right, blue bottom left, yellow bottom right.
+std::string quarters(int width, int height) {
+    const std::string w = std::to_string(width / 2), h = std::to_string(height / 2);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\">" + "<rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h +
+           "\" fill=\"#ff0000\"/>" + "<rect x=\"" + w + "\" y=\"0\" width=\"" + w + "\" height=\"" + h +
+           "\" fill=\"#00ff00\"/>" + "<rect x=\"0\" y=\"" + h + "\" width=\"" + w + "\" height=\"" + h +
+           "\" fill=\"#0000ff\"/>" + "<rect x=\"" + w + "\" y=\"" + h + "\" width=\"" + w + "\" height=\"" +
+           h + "\" fill=\"#ffff00\"/></svg>";
+}
+
+void expectColour(Offscreen& screen, int x, int y, const std::string& hex, const char* what) {
+    const Rgba pixel = screen.at(x, y);
+    EXPECT_TRUE(near(pixel, hex)) << what << " at (" << x << ", " << y << ") is " << describe(pixel)
+                                  << ", not " << hex;
+}
+
+TEST(DrawListRendererTest, FlatColoursOverTheBackgroundCountFromTheBottomLeft) {
+    Offscreen screen(200, 100);
+    DrawListRenderer drawer(screen.renderer(), screen.log);
+    DrawList list = emptyList(200, 100, *Color::fromHex("#102030"));
+    addQuad(list, nullptr, {10, 10}, {60, 30}, *Color::fromHex("#ff0000"));
+    addQuad(list, nullptr, {40, 20}, {100, 90}, {0, 0, 1, 0.5f});
+    drawer.draw(list);
+    expectColour(screen, 20, 15, "#ff0000", "the red box near the bottom");
+    expectColour(screen, 20, 85, "#102030", "the background above it");
+    expectColour(screen, 150, 50, "#102030", "the background to the right");
+    expectColour(screen, 80, 80, "#081098", "half blue over the background");
+    expectColour(screen, 50, 25, "#800080", "half blue over red, drawn later");
+}
+
+TEST(DrawListRendererTest, VertexColoursBlendAcrossATriangle) {
+    Offscreen screen(100, 100);
+    DrawListRenderer drawer(screen.renderer(), screen.log);
+    DrawList list = emptyList(100, 100, Color::black());
+    platform::DrawCommand command;
+    command.vertexCount = 3;
+    list.vertices = {
+        {{0, 0}, {0, 0}, {1, 0, 0, 1}}, {{100, 0}, {0, 0}, {0, 0, 1, 1}}, {{0, 100}, {0, 0}, {1, 0, 0, 1}}};
+    list.commands.push_back(command);
+    drawer.draw(list);
+    expectColour(screen, 2, 50, "#ff0000", "beside the red corners");
+    expectColour(screen, 90, 2, "#1a00e5", "near the blue corner");
+    expectColour(screen, 98, 98, "#000000", "outside the triangle");
+}
+
+// Pictures are drawn upright and unmirrored, at the size the scale asks for.
+TEST(DrawListRendererTest, APictureIsDrawnTheRightWayUp) {
+    TemporaryFolder folder;
+    const Sprite picture = spriteOf(folder.write("quarters.svg", quarters(40, 20)), {40, 20});
+    struct Case {
+        const char* what;
+        float scale;
+    };
+    for (const Case& c :
+         {Case{"at its own size", 1.0f}, Case{"scaled up", 2.5f}, Case{"scaled down", 0.7f}}) {
+        SCOPED_TRACE(c.what);
+        Offscreen screen(200, 100);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        DrawList list = emptyList(200, 100, Color::black());
+        const Vec2 size = Vec2(40, 20) * c.scale;
+        addQuad(list, &picture, {10, 10}, Vec2(10, 10) + size, Color::white(), c.scale);
+        drawer.draw(list);
+        const int left = 10 + int(size.x * 0.25f), right = 10 + int(size.x * 0.75f);
+        const int bottom = 10 + int(size.y * 0.25f), top = 10 + int(size.y * 0.75f);
+        expectColour(screen, left, top, "#ff0000", "top left");
+        expectColour(screen, right, top, "#00ff00", "top right");
+        expectColour(screen, left, bottom, "#0000ff", "bottom left");
+        expectColour(screen, right, bottom, "#ffff00", "bottom right");
+        expectColour(screen, 5, 5, "#000000", "outside");
+        EXPECT_TRUE(screen.lines.lines.empty());
+    }
+}
+
+// A background wider than the screen, partly off it, and one filling the screen exactly: large
+// triangles in SDL's software renderer sample wrong texels (or crash) unless cut up.
+TEST(DrawListRendererTest, PicturesLargerThanTheScreenAreDrawnWhole) {
+    TemporaryFolder folder;
+    struct Case {
+        const char* what;
+        Vec2 pictureSize, min, max;
+    };
+    const Case cases[] = {
+        {"a panorama centred on the screen", {3000, 1080}, {-540, 0}, {2460, 1080}},
+        {"a picture exactly the screen's size", {1920, 1080}, {0, 0}, {1920, 1080}},
+        {"a picture inside the screen", {1900, 1060}, {10, 10}, {1910, 1070}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Sprite picture = spriteOf(
+            folder.write("big.svg", quarters(int(c.pictureSize.x), int(c.pictureSize.y))), c.pictureSize);
+        Offscreen screen(1920, 1080);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        DrawList list = emptyList(1920, 1080, Color::black());
+        addQuad(list, &picture, c.min, c.max, Color::white());
+        drawer.draw(list);
+        const float middleX = 0.5f * (c.min.x + c.max.x), middleY = 0.5f * (c.min.y + c.max.y);
+        // Either side of the quarters' edges, a few pixels in, across the whole screen.
+        for (int x = 20; x < 1900; x += 97) {
+            for (int y = 20; y < 1060; y += 89) {
+                if (std::abs(float(x) - middleX) < 3 || std::abs(float(y) - middleY) < 3)
+                    continue;
+                const bool isLeft = float(x)<middleX, isTop = float(y)> middleY;
+                const char* wanted =
+                    isTop ? (isLeft ? "#ff0000" : "#00ff00") : (isLeft ? "#0000ff" : "#ffff00");
+                const Rgba pixel = screen.at(x, y);
+                ASSERT_TRUE(near(pixel, wanted))
+                    << "(" << x << ", " << y << ") is " << describe(pixel) << ", not " << wanted;
+            }
+        }
+    }
+}
+
+TEST(DrawListRendererTest, APictureThatDoesNotLoadIsReportedOnceAndDrawnAsNothing) {
+    TemporaryFolder folder;
+    // (Not an SVG without a size: SDL_image 2.6 leaks the parsed document when it refuses one.)
+    const Sprite broken = spriteOf(folder.write("broken.png", "this is no picture"), {40, 40});
+    const Sprite missing = spriteOf(folder.path() / "missing.png", {40, 40});
+    Offscreen screen(100, 100);
+    DrawListRenderer drawer(screen.renderer(), screen.log);
+    for (const Sprite* sprite : {&broken, &missing}) {
+        SCOPED_TRACE(sprite->art);
+        screen.lines.lines.clear();
+        for (float scale : {1.0f, 1.0f, 3.0f}) {
+            DrawList list = emptyList(100, 100, *Color::fromHex("#336699"));
+            addQuad(list, sprite, {10, 10}, {90, 90}, Color::white(), scale);
+            drawer.draw(list);
+        }
+        ASSERT_EQ(screen.lines.lines.size(), 1u);
+        EXPECT_EQ(screen.lines.lines[0].level, platform::LogLevel::Error);
+        EXPECT_NE(screen.lines.lines[0].text.find(sprite->art), std::string::npos)
+            << screen.lines.lines[0].text;
+        expectColour(screen, 50, 50, "#336699", "where the picture would be");
+    }
+}
+
+platform::DrawCommand textCommand(const std::string& text, platform::ScreenRect rect,
+                                  platform::TextAlignment alignment, Color color = Color::black()) {
+    platform::DrawCommand command;
+    command.kind = platform::DrawKind::Text;
+    command.text = text;
+    command.fontPixels = 40;
+    command.color = color;
+    command.rect = rect;
+    command.alignment = alignment;
+    return command;
+}
+
+// The columns and rows of the screen where ink differs from the white background.
+struct Ink {
+    int left = 100000, right = -1, bottom = 100000, top = -1;
+};
+
+Ink inkOn(Offscreen& screen, int width, int height) {
+    Ink ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!near(screen.at(x, y), "#ffffff", 60)) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = std::min(ink.bottom, y);
+                ink.top = std::max(ink.top, y);
+            }
+    return ink;
+}
+
+TEST(DrawListRendererTest, TextIsAlignedInItsBoxAndCentredUpAndDown) {
+    if (!std::filesystem::exists(farmsdl::defaultFontFile()))
+        GTEST_SKIP() << "no font at " << farmsdl::defaultFontFile() << " (the package fonts-dejavu-core)";
+    const platform::ScreenRect box{{50, 40}, {350, 160}};
+    struct Case {
+        platform::TextAlignment alignment;
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{platform::TextAlignment::Left, "left"}, Case{platform::TextAlignment::Center, "center"},
+          Case{platform::TextAlignment::Right, "right"}}) {
+        SCOPED_TRACE(c.what);
+        Offscreen screen(400, 200);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        DrawList list = emptyList(400, 200, Color::white());
+        list.commands.push_back(textCommand("HHHH", box, c.alignment, *Color::fromHex("#aa0000")));
+        drawer.draw(list);
+        const Ink ink = inkOn(screen, 400, 200);
+        ASSERT_GE(ink.right, 0) << "no text drawn: "
+                                << (screen.lines.lines.empty() ? "" : screen.lines.lines[0].text);
+        EXPECT_GT(ink.right - ink.left, 80) << "four capitals 40 pixels high";
+        if (c.alignment == platform::TextAlignment::Left)
+            EXPECT_NEAR(ink.left, 50, 6);
+        else if (c.alignment == platform::TextAlignment::Right)
+            EXPECT_NEAR(ink.right, 350, 6);
+        else
+            EXPECT_NEAR(0.5f * float(ink.left + ink.right), 200.0f, 4.0f);
+        // Capitals sit a little above the middle of the font's line.
+        EXPECT_NEAR(0.5f * float(ink.bottom + ink.top), 100.0f, 8.0f);
+        EXPECT_GE(ink.bottom, 40);
+        EXPECT_LE(ink.top, 160);
+        // An H's stem, a quarter up from the ink's bottom, is solid ink.
+        int solid = 0;
+        for (int x = ink.left; x <= ink.right; ++x)
+            solid += near(screen.at(x, ink.bottom + (ink.top - ink.bottom) / 4), "#aa0000", 8) ? 1 : 0;
+        EXPECT_GE(solid, 8) << "four stems of two or more pixels in the text's colour";
+    }
+}
+
+TEST(DrawListRendererTest, LabelsAreRenderedOnceAndForgottenWhenUnused) {
+    if (!std::filesystem::exists(farmsdl::defaultFontFile()))
+        GTEST_SKIP() << "no font at " << farmsdl::defaultFontFile();
+    Offscreen screen(200, 100);
+    DrawListRenderer drawer(screen.renderer(), screen.log);
+    const platform::ScreenRect box{{0, 0}, {200, 100}};
+    DrawList list = emptyList(200, 100, Color::white());
+    list.commands.push_back(textCommand("Hello", box, platform::TextAlignment::Center));
+    drawer.draw(list);
+    drawer.draw(list);
+    EXPECT_EQ(drawer.texts().size(), 1u);
+    list.commands.push_back(textCommand("Hello", box, platform::TextAlignment::Center, Color::white()));
+    drawer.draw(list);
+    EXPECT_EQ(drawer.texts().size(), 2u) << "another colour is another label";
+    // A counter that changes every frame does not pile up labels.
+    for (int frame = 0; frame < 1000; ++frame) {
+        list.commands.back().text = std::to_string(frame);
+        drawer.draw(list);
+    }
+    EXPECT_LT(drawer.texts().size(), 600u);
+}
+
+TEST(DrawListRendererTest, AMissingFontIsReportedOnceAndTheTextLeftOut) {
+    TemporaryFolder folder;
+    Offscreen screen(200, 100);
+    DrawListRenderer drawer(screen.renderer(), screen.log, folder.path() / "no-such-font.ttf");
+    DrawList list = emptyList(200, 100, Color::white());
+    list.commands.push_back(textCommand("Hello", {{0, 0}, {200, 100}}, platform::TextAlignment::Center));
+    list.commands.push_back(textCommand("Bye", {{0, 0}, {200, 100}}, platform::TextAlignment::Left));
+    drawer.draw(list);
+    drawer.draw(list);
+    ASSERT_EQ(screen.lines.lines.size(), 1u);
+    EXPECT_NE(screen.lines.lines[0].text.find("no-such-font.ttf"), std::string::npos)
+        << screen.lines.lines[0].text;
+    EXPECT_NE(screen.lines.lines[0].text.find("FARMPLAY_FONT"), std::string::npos)
+        << screen.lines.lines[0].text;
+    EXPECT_LT(inkOn(screen, 200, 100).right, 0) << "nothing drawn";
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// SDL started offscreen for one test, a canvas of the test's size and a capturing log.
+
+#include "DesktopSupport.h"
+#include "OffscreenCanvas.h"
+#include "VideoSystem.h"
+
+#include "platform/DrawList.h"
+#include "platform/Log.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace desktop_testing {
+
+class Offscreen {
+public:
+    Offscreen(int width, int height) {
+        std::string problem;
+        video_ = farmsdl::VideoSystem::start(farmsdl::VideoSystem::Mode::Offscreen, problem);
+        EXPECT_TRUE(video_) << problem;
+        canvas_ = farmsdl::OffscreenCanvas::create(width, height, problem);
+        EXPECT_TRUE(canvas_) << problem;
+        log.addSink(lines);
+    }
+
+    SDL_Renderer& renderer() { return canvas_->renderer(); }
+
+    // A pixel of the canvas, from the bottom left.
+    Rgba at(int x, int yFromBottom) {
+        SDL_RenderFlush(&renderer());
+        SDL_Surface& surface = canvas_->surface();
+        const int row = surface.h - 1 - yFromBottom;
+        const auto pixel = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                                            row * surface.pitch + x * 4);
+        return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF), int(pixel >> 24 & 0xFF)};
+    }
+
+    platform::Log log;
+    platform::CapturingLogSink lines;
+
+private:
+    std::unique_ptr<farmsdl::VideoSystem> video_;
+    std::unique_ptr<farmsdl::OffscreenCanvas> canvas_;
+};
+
+// A rectangle of the picture as the engine's draw list gives it: corners from the bottom left,
+// uv from the picture's top left, two triangles.
+inline void addQuad(platform::DrawList& list, const platform::Sprite* sprite, platform::Vec2 min,
+                    platform::Vec2 max, platform::Color color, float pictureScale = 1.0f) {
+    platform::DrawCommand command;
+    command.sprite = sprite;
+    command.pictureScale = pictureScale;
+    command.firstVertex = static_cast<std::uint32_t>(list.vertices.size());
+    const platform::DrawVertex a{min, {0, 1}, color}, b{{max.x, min.y}, {1, 1}, color}, c{max, {1, 0}, color},
+        d{{min.x, max.y}, {0, 0}, color};
+    list.vertices.insert(list.vertices.end(), {a, b, c, a, c, d});
+    command.vertexCount = 6;
+    list.commands.push_back(command);
+}
+
+} // namespace desktop_testing

@@ -1,0 +1,153 @@
+// farmplay --headless --screenshot end to end: a scripted drag in a real scene, the PNG read back
+// and looked at where the items should be. At 960 x 540 the camera's 5.4 units above and below
+// the centre make 50 pixels a unit, with world (0, 0) at pixel (480, 270) from the bottom left.
+
+#include "DesktopSupport.h"
+#include "TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace desktop_testing;
+using testing_support::TemporaryFolder;
+
+struct Probe {
+    const char* what;
+    int x, y; // pixels from the bottom left
+    const char* colour;
+    bool expected; // false: anything but this colour
+};
+
+void expectProbes(const Picture& picture, const std::vector<Probe>& probes) {
+    for (const Probe& probe : probes) {
+        const Rgba pixel = picture.at(probe.x, probe.y);
+        EXPECT_EQ(near(pixel, probe.colour), probe.expected)
+            << probe.what << " at (" << probe.x << ", " << probe.y << ") is " << describe(pixel)
+            << (probe.expected ? ", not " : ", which should not be ") << probe.colour;
+    }
+}
+
+// Runs the scene headless at 960 x 540, optionally with an input script, and reads the PNG.
+std::optional<Picture> screenshot(const TemporaryFolder& folder, const std::string& scene, double seconds,
+                                  const std::string& script = "") {
+    std::vector<std::string> arguments = {"--headless",
+                                          "--scene",
+                                          scene,
+                                          "--seconds",
+                                          std::to_string(seconds),
+                                          "--screen",
+                                          "960x540",
+                                          "--screenshot",
+                                          (folder.path() / "shot.png").string(),
+                                          "--data-dir",
+                                          (folder.path() / "data").string()};
+    if (!script.empty())
+        arguments.insert(arguments.end(), {"--input", folder.write("input.json", script).string()});
+    const RunResult run = runFarmplay(arguments, folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    auto picture = Picture::load(folder.path() / "shot.png");
+    EXPECT_TRUE(picture) << "no PNG written";
+    if (picture) {
+        EXPECT_EQ(picture->width(), 960);
+        EXPECT_EQ(picture->height(), 540);
+    }
+    return picture;
+}
+
+// The milk bottle (70 x 130 picture pixels: blue cap on top, blue label low down, white body) is
+// dragged from the floor at (-2, -3.6) onto shelf point 2 at (-3.8, 1.85); the shelf's board
+// spans y 1.11 to 1.45 there, so the bottle's foot, at 1.2, stands in front of it.
+TEST(ScreenshotTest, ADroppedItemStandsOnItsPointInFrontOfTheShelf) {
+    TemporaryFolder folder;
+    const auto picture = screenshot(folder, "Sandbox", 2.0, dragScript(380, 90, 290, 362.5f, true));
+    ASSERT_TRUE(picture);
+    expectProbes(*picture,
+                 {
+                     {"the cap, at the top of the bottle", 290, 391, "#4a90d9", true},
+                     {"the label, low on the bottle, left of its circle", 280, 347, "#4a90d9", true},
+                     {"the body between cap and label", 290, 375, "#ffffff", true},
+                     {"the bottle's foot, over the shelf's board", 290, 335, "#ffffff", true},
+                     {"the board beside the bottle", 260, 335, "#a0612f", true},
+                     {"the floor where the bottle was", 380, 90, "#ffffff", false},
+                 });
+}
+
+// Held over the basket (sorting order 900, above the bottle's 890), the dragged bottle is on the
+// drag layer and covers it; without the drag, the same pixels are the basket's.
+TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
+    const std::vector<Probe> bottle = {
+        {"the bottle's label", 795, 99, "#4a90d9", true},
+        {"the bottle's neck", 805, 120, "#ffffff", true},
+    };
+    const std::vector<Probe> basket = {
+        {"the basket's weave", 795, 99, "#d9a253", true},
+        {"the basket's rim", 805, 120, "#b07a3c", true},
+    };
+    {
+        SCOPED_TRACE("the finger still down over the basket");
+        TemporaryFolder folder;
+        const auto picture = screenshot(folder, "Sandbox", 1.2, dragScript(380, 90, 805, 110, false));
+        ASSERT_TRUE(picture);
+        expectProbes(*picture, bottle);
+    }
+    {
+        SCOPED_TRACE("no drag");
+        TemporaryFolder folder;
+        const auto picture = screenshot(folder, "Sandbox", 0.2);
+        ASSERT_TRUE(picture);
+        expectProbes(*picture, basket);
+    }
+}
+
+// The carrot seed packet (80 x 110: a dark purple top, a purple packet, a carrot in the middle)
+// goes from seed shelf point 1 at (-6.6, 0.65) onto plot 1 at (-1.4, -2.45) of the crop field.
+TEST(ScreenshotTest, ASeedDroppedOnAPlotIsDrawnOnTheField) {
+    TemporaryFolder folder;
+    const auto picture =
+        screenshot(folder, "3.CropFieldScene", 2.0, dragScript(150, 302.5f, 410, 147.5f, true));
+    ASSERT_TRUE(picture);
+    expectProbes(*picture, {
+                               {"the carrot in the packet's middle", 410, 146, "#ff8c2b", true},
+                               {"the packet's left side", 394, 145, "#8e6ad8", true},
+                               {"the packet's dark top", 410, 168, "#6c48b8", true},
+                               {"the field beside the packet", 440, 130, "#8e6ad8", false},
+                               {"the shelf where the packet was", 150, 302, "#8e6ad8", false},
+                           });
+}
+
+TEST(ScreenshotTest, AScreenshotIntoAMissingFolderIsRefusedBeforeTheRun) {
+    TemporaryFolder folder;
+    const RunResult run = runFarmplay({"--headless", "--scene", "Example", "--seconds", "0.1", "--screenshot",
+                                       (folder.path() / "no" / "such" / "shot.png").string(), "--dump",
+                                       (folder.path() / "dump.json").string()},
+                                      folder.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("farmplay: --screenshot: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "dump.json"));
+}
+
+// Without a display the window cannot open: one line that says so and names the headless way.
+TEST(ScreenshotTest, WindowModeWithoutADisplayPointsAtTheHeadlessScreenshot) {
+    TemporaryFolder folder;
+    const std::vector<std::vector<std::string>> commandLines = {
+        {},
+        {"--scene", "Sandbox", "--seconds", "1", "--screen", "800x600"},
+    };
+    for (const auto& arguments : commandLines) {
+        const RunResult run = runFarmplay(arguments, folder.path(), {{}, {"DISPLAY", "WAYLAND_DISPLAY"}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("farmplay: there is no display", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--screenshot"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The engine's own UI between the finger and the scene: a press on a real button is the
+// button's, not the touch dispatcher's, whether or not the button can be pressed.
+
+#include "TestWorld.h"
+
+#include "core/MainScript.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+using farm::MainScript;
+
+// Counts what the scene hears from the dispatcher and what the button says.
+class Heard final : public Component {
+public:
+    int downs = 0;
+    int clicks = 0;
+
+    void onDown(Vec3) { ++downs; }
+    void onClicked() { ++clicks; }
+
+protected:
+    void onEnable() override { MainScript::OnMouseDown.add(this, &Heard::onDown); }
+    void onDisable() override { MainScript::OnMouseDown.remove(this, &Heard::onDown); }
+};
+
+// A dispatcher over a background, and a canvas with a 400 x 200 button whose bottom left corner
+// is at (100, 100) of the 1920 x 1080 screen.
+class ButtonWorld {
+public:
+    explicit ButtonWorld(bool interactable) {
+        world.engine().setUi(nullptr);
+        world.openSceneText(R"({"objects": [
+            {"id": "bg", "name": "Background",
+             "components": [{"type": "SpriteRenderer", "sprite": "art/example/farm-panorama.svg"}]},
+            {"name": "Dispatcher", "components": [{"type": "MainScript", "bgTransform": "#bg"}]}]})");
+        GameObject& canvas = world.create("Canvas");
+        canvas.addComponent<Canvas>();
+        GameObject& panel = world.create("Button", &canvas.transform());
+        auto& rect = panel.addComponent<UiRect>();
+        rect.anchor = {0.0f, 0.0f};
+        rect.pivot = {0.0f, 0.0f};
+        rect.position = {100.0f, 100.0f};
+        rect.size = {400.0f, 200.0f};
+        panel.addComponent<UiImage>();
+        button = &panel.addComponent<UiButton>();
+        button->interactable = interactable;
+        heard = &world.create("Listener").addComponent<Heard>();
+        button->onClick.add(heard, &Heard::onClicked);
+        world.step();
+    }
+
+    void tap(Vec2 down, Vec2 up) {
+        world.input().touchDown(0, down);
+        world.step();
+        world.input().touchMove(0, up);
+        world.step();
+        world.input().touchUp(0, up);
+        world.step(2);
+    }
+
+    TestWorld world;
+    UiButton* button = nullptr;
+    Heard* heard = nullptr;
+};
+
+TEST(UiTouchTest, AButtonTakesThePressesOnItAndLeavesTheRestToTheScene) {
+    struct Case {
+        const char* what;
+        bool interactable;
+        Vec2 down, up;
+        int downs, clicks;
+    };
+    const Case cases[] = {
+        {"a tap in the button's middle", true, {300, 200}, {300, 200}, 0, 1},
+        {"a tap on its bottom left corner", true, {100, 100}, {100, 100}, 0, 1},
+        {"a tap on its top right corner", true, {500, 300}, {500, 300}, 0, 1},
+        {"a tap just left of it", true, {99, 200}, {99, 200}, 1, 0},
+        {"a tap just above it", true, {300, 301}, {300, 301}, 1, 0},
+        {"a tap far from it", true, {1500, 800}, {1500, 800}, 1, 0},
+        {"a press on it lifted outside", true, {300, 200}, {900, 700}, 0, 0},
+        {"a press outside lifted on it", true, {900, 700}, {300, 200}, 1, 0},
+        {"a tap on a button that cannot be pressed", false, {300, 200}, {300, 200}, 0, 0},
+        {"a tap beside a button that cannot be pressed", false, {1500, 800}, {1500, 800}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ButtonWorld w(c.interactable);
+        EXPECT_TRUE(w.world.engine().ui().widgetUnder({300, 200}));
+        w.tap(c.down, c.up);
+        EXPECT_EQ(w.heard->downs, c.downs) << "presses the scene heard";
+        EXPECT_EQ(w.heard->clicks, c.clicks) << "clicks";
+    }
+}
+
+// A tap does not leave the button selected, so the next touch on the scene is heard.
+TEST(UiTouchTest, AfterAClickTheNextTouchOnTheSceneIsHeard) {
+    ButtonWorld w(true);
+    w.tap({300, 200}, {300, 200});
+    ASSERT_EQ(w.heard->clicks, 1);
+    EXPECT_FALSE(w.world.engine().ui().hasSelection());
+    w.tap({1500, 800}, {1500, 800});
+    EXPECT_EQ(w.heard->downs, 1);
+    EXPECT_EQ(w.heard->clicks, 1);
+}
+
+TEST(UiTouchTest, AButtonSwitchedOffNoLongerGuards) {
+    ButtonWorld w(true);
+    w.button->gameObject().setActive(false);
+    EXPECT_FALSE(w.world.engine().ui().widgetUnder({300, 200}));
+    w.tap({300, 200}, {300, 200});
+    EXPECT_EQ(w.heard->downs, 1);
+    EXPECT_EQ(w.heard->clicks, 0);
+}
+
+} // namespace
