@@ -3,6 +3,7 @@
 function(farm_module name)
     cmake_parse_arguments(MODULE "" "" "DEPENDS;LIBRARIES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     add_library(farm_${name} STATIC ${sources})
     target_include_directories(farm_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     set(deps)
@@ -18,7 +19,7 @@ function(farm_module name)
         COMMAND "${CMAKE_COMMAND}" -DMODULE=${name} "-DALLOWED=${allowed}"
                 "-DDIR=${CMAKE_CURRENT_SOURCE_DIR}" "-DSTAMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.layering"
                 -P "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
-        DEPENDS ${sources} "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
+        DEPENDS ${sources} ${headers} "${PROJECT_SOURCE_DIR}/cmake/CheckLayering.cmake"
         COMMENT "Checking the includes of module ${name}")
     add_custom_target(farm_${name}_layering DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/${name}.layering")
     add_dependencies(farm_${name} farm_${name}_layering)
