@@ -473,21 +473,14 @@ INSTANTIATE_TEST_SUITE_P(Delays, DelayedDestroyTest,
 // Scene files carry journals here, so the engine gets a registry that knows them.
 class FileBench {
 public:
-    FileBench()
-        : project_(ProjectSettings::load(contentFolder() / "project.json")), assets_(contentFolder()) {
-        registry_.add<Journal>("Journal").field("label", &Journal::label).field("peer", &Journal::peer);
-        engine_ = std::make_unique<Engine>(project_, registry_, assets_, 1);
-    }
-    Engine& engine() { return *engine_; }
-    void open(const std::string& json) { engine_->openScene(folder_.write("scene.json", json).string()); }
-    GameObject& root(std::size_t index) { return engine_->activeScene().roots().at(index)->gameObject(); }
+    Engine& engine() { return world_.engine(); }
+    void open(const std::string& json) { world_.openSceneText(json); }
+    GameObject& root(std::size_t index) { return engine().activeScene().roots().at(index)->gameObject(); }
 
 private:
-    ProjectSettings project_;
-    ComponentRegistry registry_;
-    Assets assets_;
-    TemporaryFolder folder_;
-    std::unique_ptr<Engine> engine_;
+    TestWorld world_{[](ComponentRegistry& registry) {
+        registry.add<Journal>("Journal").field("label", &Journal::label).field("peer", &Journal::peer);
+    }};
 };
 
 class SceneLoadLifecycleTest : public ::testing::Test {

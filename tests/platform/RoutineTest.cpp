@@ -302,26 +302,20 @@ std::vector<std::string> Chicken::calls;
 // An engine whose registry knows the test's own component type.
 class InvokeTest : public ::testing::Test {
 protected:
-    InvokeTest() : project(ProjectSettings::load(contentFolder() / "project.json")), assets(contentFolder()) {
+    InvokeTest() {
         Chicken::calls.clear();
-        registry.add<Chicken>("Chicken").method("LayEgg", &Chicken::layEgg);
-        engine = std::make_unique<Engine>(project, registry, assets);
-        engine->log().addSink(log);
         object = &engine->activeScene().createObject("Hen");
         chicken = &object->addComponent<Chicken>();
         step(1);
     }
 
-    void step(int frames) {
-        for (int i = 0; i < frames; ++i)
-            engine->step(TestWorld::frame);
-    }
+    void step(int frames) { world.step(frames); }
 
-    ProjectSettings project;
-    ComponentRegistry registry;
-    Assets assets;
-    CapturingLogSink log; // outlives the engine, which logs while it shuts down
-    std::unique_ptr<Engine> engine;
+    TestWorld world{[](ComponentRegistry& registry) {
+        registry.add<Chicken>("Chicken").method("LayEgg", &Chicken::layEgg);
+    }};
+    Engine* const engine = &world.engine();
+    CapturingLogSink& log = world.log();
     GameObject* object = nullptr;
     Chicken* chicken = nullptr;
 };

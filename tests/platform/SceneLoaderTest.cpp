@@ -40,43 +40,34 @@ public:
     int updates = 0;
 };
 
-// An engine over the repository's content whose registry also knows Wiring.
+void registerWiring(ComponentRegistry& registry) {
+    registry.add<Wiring>("Wiring")
+        .field("target", &Wiring::target)
+        .field("anchor", &Wiring::anchor)
+        .field("camera", &Wiring::camera)
+        .field("peer", &Wiring::peer)
+        .field("renderer", &Wiring::renderer)
+        .field("stops", &Wiring::stops)
+        .field("count", &Wiring::count)
+        .field("speed", &Wiring::speed)
+        .field("label", &Wiring::label)
+        .field("flag", &Wiring::flag)
+        .field("offset", &Wiring::offset)
+        .field("tint", &Wiring::tint)
+        .field("mask", &Wiring::mask);
+}
+
+// The repository's content with a registry that also knows Wiring.
 class Bench {
 public:
-    Bench() : project_(ProjectSettings::load(contentFolder() / "project.json")), assets_(contentFolder()) {
-        registry_.add<Wiring>("Wiring")
-            .field("target", &Wiring::target)
-            .field("anchor", &Wiring::anchor)
-            .field("camera", &Wiring::camera)
-            .field("peer", &Wiring::peer)
-            .field("renderer", &Wiring::renderer)
-            .field("stops", &Wiring::stops)
-            .field("count", &Wiring::count)
-            .field("speed", &Wiring::speed)
-            .field("label", &Wiring::label)
-            .field("flag", &Wiring::flag)
-            .field("offset", &Wiring::offset)
-            .field("tint", &Wiring::tint)
-            .field("mask", &Wiring::mask);
-        engine_ = std::make_unique<Engine>(project_, registry_, assets_, 1);
-        engine_->log().addSink(log_);
-    }
-
-    Engine& engine() { return *engine_; }
-    Scene& scene() { return engine_->activeScene(); }
-    CapturingLogSink& log() { return log_; }
-    void open(const std::string& fileName, const std::string& json) {
-        engine_->openScene(folder_.write(fileName, json).string());
-    }
+    Engine& engine() { return world_.engine(); }
+    Scene& scene() { return world_.scene(); }
+    CapturingLogSink& log() { return world_.log(); }
+    void open(const std::string& fileName, const std::string& json) { world_.openSceneText(json, fileName); }
     GameObject& root(std::size_t index) { return scene().roots().at(index)->gameObject(); }
 
 private:
-    ProjectSettings project_;
-    ComponentRegistry registry_;
-    Assets assets_;
-    CapturingLogSink log_;
-    TemporaryFolder folder_;
-    std::unique_ptr<Engine> engine_;
+    TestWorld world_{registerWiring};
 };
 
 void expectNear(Vec3 actual, Vec3 expected) {

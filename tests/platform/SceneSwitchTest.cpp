@@ -69,21 +69,14 @@ const std::filesystem::path& prepared(const TemporaryFolder& content) {
 
 class SceneSwitchTest : public ::testing::Test {
 protected:
-    SceneSwitchTest()
-        : project(ProjectSettings::load(prepared(content) / "project.json")), assets(content.path()) {
-        registry.add<Resident>("Resident").field("label", &Resident::label);
-        engine = std::make_unique<Engine>(project, registry, assets, 1);
-        engine->log().addSink(log);
+    SceneSwitchTest() {
         Resident::entries.clear();
         engine->openScene("Meadow");
         step();
         Resident::entries.clear();
     }
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine->step(TestWorld::frame);
-    }
+    void step(int frames = 1) { world.step(frames); }
     std::vector<std::string> takeEntries() { return std::exchange(Resident::entries, {}); }
     Scene& scene() { return engine->activeScene(); }
     GameObject* root(Scene& in, const std::string& name) {
@@ -94,11 +87,11 @@ protected:
     }
 
     TemporaryFolder content;
-    ProjectSettings project;
-    ComponentRegistry registry;
-    Assets assets;
-    CapturingLogSink log;
-    std::unique_ptr<Engine> engine;
+    TestWorld world{prepared(content), [](ComponentRegistry& registry) {
+                        registry.add<Resident>("Resident").field("label", &Resident::label);
+                    }};
+    Engine* const engine = &world.engine();
+    CapturingLogSink& log = world.log();
 };
 
 TEST_F(SceneSwitchTest, RequestDuringAFrameSwitchesAtTheEndOfTheNextFrame) {

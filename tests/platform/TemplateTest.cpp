@@ -51,43 +51,39 @@ const std::filesystem::path& prepared(const TemporaryFolder& content) {
     return content.path();
 }
 
+void registerTemplateParts(ComponentRegistry& registry) {
+    registry.add<Spawner>("Spawner").field("prefab", &Spawner::prefab).field("spot", &Spawner::spot);
+    registry.add<Part>("Part")
+        .field("whole", &Part::whole)
+        .field("wheel", &Part::wheel)
+        .field("partner", &Part::partner);
+}
+
 // An engine over that folder whose registry knows Spawner and Part.
 class Bench {
 public:
     explicit Bench(const std::filesystem::path& content)
-        : content_(content), project_(ProjectSettings::load(content / "project.json")), assets_(content) {
-        registry_.add<Spawner>("Spawner").field("prefab", &Spawner::prefab).field("spot", &Spawner::spot);
-        registry_.add<Part>("Part")
-            .field("whole", &Part::whole)
-            .field("wheel", &Part::wheel)
-            .field("partner", &Part::partner);
-        engine_ = std::make_unique<Engine>(project_, registry_, assets_, 1);
-        engine_->log().addSink(log_);
-    }
+        : content_(content), world_(content, registerTemplateParts) {}
 
-    Engine& engine() { return *engine_; }
-    Assets& assets() { return assets_; }
-    CapturingLogSink& log() { return log_; }
-    Scene& scene() { return engine_->activeScene(); }
+    Engine& engine() { return world_.engine(); }
+    Assets& assets() { return world_.assets(); }
+    CapturingLogSink& log() { return world_.log(); }
+    Scene& scene() { return world_.scene(); }
     void write(const std::string& contentPath, const std::string& text) const {
         std::filesystem::create_directories((content_ / contentPath).parent_path());
         std::ofstream(content_ / contentPath) << text;
     }
     void open(const std::string& contentPath, const std::string& json) {
         write(contentPath, json);
-        engine_->openScene((content_ / contentPath).string());
+        engine().openScene((content_ / contentPath).string());
     }
     GameObject& instantiate(const std::string& templatePath, Transform* parent = nullptr) {
-        return engine_->instantiate(*assets_.templateAt(templatePath), parent);
+        return engine().instantiate(*assets().templateAt(templatePath), parent);
     }
 
 private:
     std::filesystem::path content_;
-    ProjectSettings project_;
-    ComponentRegistry registry_;
-    Assets assets_;
-    CapturingLogSink log_;
-    std::unique_ptr<Engine> engine_;
+    TestWorld world_;
 };
 
 void expectNear(Vec3 actual, Vec3 expected) {

@@ -14,7 +14,9 @@
 
 namespace testing_support {
 
-std::filesystem::path contentFolder() { return FARM_CONTENT_DIR; }
+std::filesystem::path contentFolder() {
+    return FARM_CONTENT_DIR;
+}
 
 TemporaryFolder::TemporaryFolder() {
     static std::atomic<int> counter{0};
@@ -38,14 +40,17 @@ std::filesystem::path TemporaryFolder::write(const std::string& relative, const 
 
 bool FakeUi::widgetUnder(Vec2 position) const {
     for (const Rect& rect : widgets)
-        if (position.x >= rect.min.x && position.x <= rect.max.x && position.y >= rect.min.y && position.y <= rect.max.y)
+        if (position.x >= rect.min.x && position.x <= rect.max.x && position.y >= rect.min.y &&
+            position.y <= rect.max.y)
             return true;
     return false;
 }
 
-TestWorld::TestWorld(const std::filesystem::path& content)
+TestWorld::TestWorld(const std::filesystem::path& content, const Registration& extraTypes)
     : project_(ProjectSettings::load(content / "project.json")), assets_(content) {
     farm::registerGame(registry_);
+    if (extraTypes)
+        extraTypes(registry_);
     registry_.resetStatics();
     engine_ = std::make_unique<Engine>(project_, registry_, assets_, 1);
     engine_->log().addSink(log_);

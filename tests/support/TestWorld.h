@@ -10,6 +10,7 @@
 #include "platform/UiQueries.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,13 @@ class TestWorld {
 public:
     static constexpr float frame = 1.0f / 60.0f;
 
+    // Registers a test's own component types next to the game's.
+    using Registration = std::function<void(ComponentRegistry&)>;
+
     // `content` is the folder holding project.json and the assets.
-    explicit TestWorld(const std::filesystem::path& content = contentFolder());
+    explicit TestWorld(const std::filesystem::path& content = contentFolder(),
+                       const Registration& extraTypes = {});
+    explicit TestWorld(const Registration& extraTypes) : TestWorld(contentFolder(), extraTypes) {}
     ~TestWorld();
 
     Engine& engine() { return *engine_; }
