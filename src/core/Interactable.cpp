@@ -17,7 +17,8 @@ namespace farm {
 namespace {
 // Height-based drawing order: 100 sorting steps per world unit below the background's top edge.
 int orderForHeight(float y) {
-    return std::abs(static_cast<int>(MainScript::maxHeightFromCenter * 100.0f) - static_cast<int>(y * 100.0f));
+    return std::abs(static_cast<int>(MainScript::maxHeightFromCenter * 100.0f) -
+                    static_cast<int>(y * 100.0f));
 }
 
 void playEffect(const SoundClip& clip) {
@@ -32,7 +33,8 @@ void PlayAnimationState(GameObject& object, const AnimationClipAsset& clip) {
     if (auto* animator = object.getComponent<Animator>())
         animator->play(clip->name);
     else
-        object.engine().log().error("\"" + object.name() + "\" has no Animator to play \"" + clip->name + "\"");
+        object.engine().log().error("\"" + object.name() + "\" has no Animator to play \"" + clip->name +
+                                    "\"");
 }
 
 bool PlayFirstAnimation(GameObject& object) {
@@ -102,13 +104,21 @@ void Interactable::ResetMe() {
     ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default");
 }
 
-void Interactable::StartAction() { OnTouchDown.raise(); }
-void Interactable::EndAction() { OnTouchEnded.raise(); }
+void Interactable::StartAction() {
+    OnTouchDown.raise();
+}
+void Interactable::EndAction() {
+    OnTouchEnded.raise();
+}
+
+const SoundClip& Interactable::PickRandom(const std::vector<SoundClip>& sounds) {
+    return sounds[static_cast<std::size_t>(random().range(0, static_cast<int>(sounds.size())))];
+}
 
 void Interactable::PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop,
                                                const Ref<AudioSource>& mySource) {
     if (!PODSounds.empty()) {
-        const SoundClip& clip = PODSounds[static_cast<std::size_t>(random().range(0, int(PODSounds.size())))];
+        const SoundClip& clip = PickRandom(PODSounds);
         if (!isLoop) {
             playEffect(clip);
         } else if (mySource) {
@@ -122,14 +132,13 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& POD
     if (isLoopType)
         PlayLoopSound();
     else
-        playEffect(arrayOfObjectPlacedSounds[static_cast<std::size_t>(random().range(0, int(arrayOfObjectPlacedSounds.size())))]);
+        playEffect(PickRandom(arrayOfObjectPlacedSounds));
 }
 
 void Interactable::PlayLoopSound() {
     if (!myAudioSource || arrayOfObjectPlacedSounds.empty())
         return;
-    myAudioSource->clip =
-        arrayOfObjectPlacedSounds[static_cast<std::size_t>(random().range(0, int(arrayOfObjectPlacedSounds.size())))];
+    myAudioSource->clip = PickRandom(arrayOfObjectPlacedSounds);
     myAudioSource->play();
 }
 
@@ -223,7 +232,9 @@ void Interactable::ShrinkAndGoHome() {
     engine().tweens().scale(transform(), 0.0f, 0.25f).onComplete(*this, [this] { ResetMe(); });
 }
 
-void Interactable::PlayOwnAnimation(const AnimationClipAsset& clip) { PlayAnimationState(gameObject(), clip); }
+void Interactable::PlayOwnAnimation(const AnimationClipAsset& clip) {
+    PlayAnimationState(gameObject(), clip);
+}
 
 void Interactable::FinishOnAreaWithoutPoints(PlacingObjectData& area) {
     if (animationToTrigger)

@@ -64,9 +64,12 @@ protected:
 
     // The nearest free point of the area at `Index` of arrayOfAreasToCollideWith, or -1.
     int FindNearestAvailableChildPointInArea(int Index);
-    void PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop, const Ref<AudioSource>& mySource);
+    void PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop,
+                                     const Ref<AudioSource>& mySource);
 
 private:
+    // One of the sounds, uniformly at random; the list is not empty.
+    const SoundClip& PickRandom(const std::vector<SoundClip>& sounds);
     void PlaceOnPoint(PlacingObjectData& area, int k);
     void ShrinkAndGoHome();
     void FinishOnAreaWithoutPoints(PlacingObjectData& area);
