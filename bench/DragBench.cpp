@@ -4,14 +4,14 @@
 
 #include "TestWorld.h"
 
+#include "core/CameraController.h"
 #include "core/Interactable.h"
 #include "core/ItemMover.h"
-#include "core/CameraController.h"
 #include "core/PlacingObjectData.h"
-#include "platform/Assets.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/content/Assets.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 #include "OffscreenCanvas.h"
 #include "VideoSystem.h"
 
-#include "platform/Assets.h"
-#include "platform/Camera.h"
-#include "platform/ContentError.h"
-#include "platform/DrawList.h"
-#include "platform/GameObject.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/content/Assets.h"
+#include "platform/content/ContentError.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

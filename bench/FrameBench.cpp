@@ -3,8 +3,8 @@
 
 #include "TestWorld.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ALLOWED "${ALLOWED}")
 set(modules platform core characters props persistence activities flow services game)
-file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
+file(GLOB_RECURSE files "${DIR}/*.h" "${DIR}/*.cpp")
 foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
     foreach(line IN LISTS includes)

@@ -3,9 +3,9 @@
 #include "SceneDump.h"
 
 #include "game/Game.h"
-#include "platform/AtomicFile.h"
-#include "platform/ContentError.h"
-#include "platform/DataFolder.h"
+#include "platform/content/ContentError.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
 
 #ifndef FARM_CONTENT_DIR
 #error "FARM_CONTENT_DIR names the content folder the runner uses by default"

@@ -6,11 +6,11 @@
 #include "InputScript.h"
 #include "Options.h"
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/ProjectSettings.h"
+#include "platform/content/Assets.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ProjectSettings.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,7 @@
 #include "Screenshot.h"
 #include "VideoSystem.h"
 
-#include "platform/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <cmath>
 #include <ostream>

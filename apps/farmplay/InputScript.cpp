@@ -1,6 +1,6 @@
 #include "InputScript.h"
 
-#include "platform/ContentError.h"
+#include "platform/content/ContentError.h"
 
 #include <algorithm>
 #include <cmath>

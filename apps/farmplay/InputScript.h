@@ -4,8 +4,8 @@
 //   [{"t": 0.5, "type": "down", "x": 960, "y": 540, "finger": 0}, {"t": 1, "type": "key", "key": "back"},
 //    {"t": 2, "type": "mouse-down", "x": 10, "y": 20}]
 
-#include "platform/Input.h"
-#include "platform/Json.h"
+#include "platform/content/Json.h"
+#include "platform/input/Input.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "SceneDump.h"
 
-#include "platform/ProjectSettings.h"
-#include "platform/Renderer.h"
+#include "platform/content/ProjectSettings.h"
+#include "platform/render/Renderer.h"
 
 namespace farmplay {
 

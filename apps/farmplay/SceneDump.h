@@ -3,7 +3,7 @@
 // path, parent, own flag, placement, tag and renderers.
 
 #include "platform/Engine.h"
-#include "platform/Json.h"
+#include "platform/content/Json.h"
 
 namespace farmplay {
 

@@ -9,7 +9,7 @@
 #include "VideoSystem.h"
 #include "Window.h"
 
-#include "platform/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <SDL.h>
 

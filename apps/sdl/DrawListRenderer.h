@@ -5,8 +5,8 @@
 #include "PictureCache.h"
 #include "TextCache.h"
 
-#include "platform/DrawList.h"
 #include "platform/Log.h"
+#include "platform/render/DrawList.h"
 
 #include <SDL.h>
 

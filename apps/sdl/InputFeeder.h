@@ -4,7 +4,7 @@
 // Positions become output pixels from the bottom left (window points scaled on high-DPI
 // screens).
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <SDL.h>
 

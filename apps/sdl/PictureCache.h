@@ -6,7 +6,7 @@
 // that they can be copied instead of blended.
 
 #include "platform/Log.h"
-#include "platform/Sprite.h"
+#include "platform/render/Sprite.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Screenshot.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the touch interaction core's behaviours and statics.
 
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace farm {
 

@@ -5,7 +5,7 @@
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
 
-#include "platform/ProjectSettings.h"
+#include "platform/content/ProjectSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Everything the game is made of, registered in one place for the front ends and the tests.
 
-#include "platform/ComponentRegistry.h"
+#include "platform/content/ComponentRegistry.h"
 
 namespace farm {
 

@@ -1,13 +1,13 @@
 #include "platform/Engine.h"
 
-#include "platform/Assets.h"
-#include "platform/Camera.h"
-#include "platform/Collider2D.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/ContentError.h"
-#include "platform/Lifecycle.h"
-#include "platform/ProjectSettings.h"
-#include "platform/Renderer.h"
+#include "platform/content/Assets.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/ProjectSettings.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Lifecycle.h"
 
 #include <algorithm>
 

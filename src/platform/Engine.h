@@ -5,19 +5,19 @@
 //   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
 //   routines -> advance tweens -> late destroys -> scene switch.
 
-#include "platform/Audio.h"
-#include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Physics2D.h"
 #include "platform/Random.h"
-#include "platform/RoutineScheduler.h"
-#include "platform/Scene.h"
-#include "platform/SceneLoader.h"
-#include "platform/Screen.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
-#include "platform/Ui.h"
-#include "platform/UiQueries.h"
+#include "platform/animation/Tweens.h"
+#include "platform/audio/Audio.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiQueries.h"
 
 #include <cstdint>
 #include <filesystem>

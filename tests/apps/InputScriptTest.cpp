@@ -1,7 +1,7 @@
 #include "InputScript.h"
 #include "TestWorld.h"
 
-#include "platform/ContentError.h"
+#include "platform/content/ContentError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestWorld.h"
 
-#include "platform/Json.h"
+#include "platform/content/Json.h"
 
 #include <gtest/gtest.h>
 

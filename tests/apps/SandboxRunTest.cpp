@@ -3,7 +3,7 @@
 
 #include "TestWorld.h"
 
-#include "platform/Json.h"
+#include "platform/content/Json.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

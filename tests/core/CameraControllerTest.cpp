@@ -3,8 +3,8 @@
 
 #include "core/CameraController.h"
 #include "core/MainScript.h"
-#include "platform/GameObject.h"
-#include "platform/Json.h"
+#include "platform/content/Json.h"
+#include "platform/scene/GameObject.h"
 
 #include <gtest/gtest.h>
 

@@ -12,14 +12,14 @@
 #include "core/ItemMover.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider2D.h"
-#include "platform/GameObject.h"
-#include "platform/Json.h"
-#include "platform/Scene.h"
-#include "platform/SkinnedSpriteMesh.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/content/Json.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

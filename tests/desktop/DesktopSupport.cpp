@@ -1,6 +1,6 @@
 #include "DesktopSupport.h"
 
-#include "platform/Json.h"
+#include "platform/content/Json.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

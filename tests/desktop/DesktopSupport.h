@@ -2,7 +2,7 @@
 // What the desktop tests share: running farmplay as a child process with an environment of the
 // test's choosing, and reading back the PNGs it writes.
 
-#include "platform/Color.h"
+#include "platform/render/Color.h"
 
 #include <chrono>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "OffscreenCanvas.h"
 #include "VideoSystem.h"
 
-#include "platform/DrawList.h"
 #include "platform/Log.h"
+#include "platform/render/DrawList.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "TestWorld.h"
 
 #include "core/MainScript.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "DesktopSupport.h"
 #include "TestWorld.h"
 
-#include "platform/Json.h"
+#include "platform/content/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TestWorld.h"
 
 #include "game/Game.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 #include <atomic>
 #include <fstream>

@@ -2,12 +2,12 @@
 // A fresh launch for each test: the real project settings, every behaviour of the game
 // registered, the statics reset, an engine on a fixed clock with a capturing log.
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/ProjectSettings.h"
-#include "platform/UiQueries.h"
+#include "platform/content/Assets.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ProjectSettings.h"
+#include "platform/ui/UiQueries.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,126 @@
+#include "platform/content/ComponentRegistry.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+const FieldInfo* ComponentType::findField(std::string_view field) const {
+    for (const ComponentType* type = this; type; type = type->base)
+        for (const FieldInfo& info : type->fields)
+            if (info.name == field)
+                return &info;
+    return nullptr;
+}
+
+const MethodInfo* ComponentType::findMethod(std::string_view method) const {
+    for (const ComponentType* type = this; type; type = type->base)
+        for (const MethodInfo& info : type->methods)
+            if (info.name == method)
+                return &info;
+    return nullptr;
+}
+
+ComponentRegistry::ComponentRegistry() {
+    addBase<Renderer>("Renderer");
+    addBase<Collider2D>("Collider2D");
+    add<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    add<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("sortingLayer", &SpriteRenderer::sortingLayer)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("drawMode", &SpriteRenderer::drawMode)
+        .field("size", &SpriteRenderer::size);
+    add<SkinnedSpriteMesh>("SkinnedSpriteMesh")
+        .field("sprite", &SkinnedSpriteMesh::sprite)
+        .field("color", &SkinnedSpriteMesh::color)
+        .field("sortingLayer", &SkinnedSpriteMesh::sortingLayer)
+        .field("sortingOrder", &SkinnedSpriteMesh::sortingOrder);
+    add<BoxCollider2D>("BoxCollider2D")
+        .field("offset", &BoxCollider2D::offset)
+        .field("isTrigger", &BoxCollider2D::isTrigger)
+        .field("size", &BoxCollider2D::size);
+    add<CircleCollider2D>("CircleCollider2D")
+        .field("offset", &CircleCollider2D::offset)
+        .field("isTrigger", &CircleCollider2D::isTrigger)
+        .field("radius", &CircleCollider2D::radius);
+    add<PolygonCollider2D>("PolygonCollider2D")
+        .field("offset", &PolygonCollider2D::offset)
+        .field("isTrigger", &PolygonCollider2D::isTrigger)
+        .field("points", &PolygonCollider2D::points);
+    add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("playOnStart", &AudioSource::playOnStart);
+    add<Animator>("Animator").field("clips", &Animator::clips);
+}
+
+ComponentType& ComponentRegistry::addType(std::string name, std::type_index type, std::string_view baseName) {
+    if (byName_.contains(name) || byClass_.contains(type))
+        throw std::logic_error("component type \"" + name + "\" is registered twice");
+    const ComponentType* base = nullptr;
+    if (!baseName.empty()) {
+        base = find(baseName);
+        if (!base)
+            throw std::logic_error("component type \"" + name + "\" names the unknown base \"" + std::string(baseName) + "\"");
+    }
+    auto entry = std::make_unique<ComponentType>();
+    entry->name = name;
+    entry->base = base;
+    ComponentType& added = *entry;
+    types_.push_back(std::move(entry));
+    byName_.emplace(std::move(name), &added);
+    byClass_.emplace(type, &added);
+    return added;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+    auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : found->second;
+}
+
+const ComponentType* ComponentRegistry::typeOf(std::type_index type) const {
+    auto found = byClass_.find(type);
+    return found == byClass_.end() ? nullptr : found->second;
+}
+
+const ComponentType* ComponentRegistry::typeOf(const Component& component) const {
+    return typeOf(std::type_index(typeid(component)));
+}
+
+std::string ComponentRegistry::nameOf(const Component& component) const {
+    if (const ComponentType* type = typeOf(component))
+        return type->name;
+    if (dynamic_cast<const Transform*>(&component))
+        return "Transform";
+    return typeid(component).name();
+}
+
+bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {
+    const ComponentType* type = typeOf(component);
+    return type && type->findMethod(method);
+}
+
+bool ComponentRegistry::call(Component& component, std::string_view method, const MethodArgument& argument) const {
+    const ComponentType* type = typeOf(component);
+    const MethodInfo* info = type ? type->findMethod(method) : nullptr;
+    if (!info)
+        return false;
+    info->call(component, argument);
+    return true;
+}
+
+void ComponentRegistry::resetStatics() const {
+    for (const auto& reset : resets_)
+        reset();
+}
+
+} // namespace platform

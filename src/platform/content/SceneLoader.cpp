@@ -1,0 +1,186 @@
+#include "platform/content/SceneLoader.h"
+
+#include "platform/Euler.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/ContentError.h"
+#include "platform/content/LoadContext.h"
+#include "platform/content/ProjectSettings.h"
+#include "platform/scene/Lifecycle.h"
+#include "platform/scene/Scene.h"
+
+#include <set>
+
+namespace platform {
+
+namespace {
+void requireKeys(const Json& description, const std::set<std::string>& known, const char* what,
+                 LoadContext& context) {
+    for (const auto& [key, value] : description.items())
+        if (!known.contains(key))
+            context.fail("\"" + key + "\" is not a key of " + what);
+}
+
+std::string optionalString(const Json& description, const char* key, std::string fallback, LoadContext& context) {
+    auto found = description.find(key);
+    if (found == description.end())
+        return fallback;
+    if (!found->is_string())
+        context.fail(std::string("\"") + key + "\" must be a string, found " + describeJsonType(*found));
+    return found->get<std::string>();
+}
+} // namespace
+
+LoadContext SceneLoader::contextFor(const std::string& label, Scene& scene) {
+    LoadContext context(assets_, project_, registry_, label);
+    context.setTemplateChecker([this, &scene](const Template& source) {
+        GameObject& trial = buildTemplate(source, scene, nullptr);
+        Lifecycle::discard(trial);
+    });
+    return context;
+}
+
+std::vector<GameObject*> SceneLoader::buildScene(const Json& file, const std::string& label, Scene& scene) {
+    LoadContext context = contextFor(label, scene);
+    if (!file.is_object() || !file.contains("objects") || file.size() != 1 || !file["objects"].is_array())
+        context.fail("a scene file holds exactly {\"objects\": [...]}");
+    return build(file["objects"], context, scene, nullptr);
+}
+
+GameObject& SceneLoader::buildTemplate(const Template& source, Scene& scene, Transform* parent) {
+    LoadContext context = contextFor(assets_.root().string() + "/" + source.path, scene);
+    return *build(Json::array({source.root}), context, scene, parent).front();
+}
+
+std::vector<GameObject*> SceneLoader::build(const Json& objects, LoadContext& context, Scene& scene,
+                                            Transform* parent) {
+    std::vector<GameObject*> roots;
+    try {
+        for (const Json& description : objects)
+            roots.push_back(&buildObject(description, context, scene, parent));
+        context.resolveDeferred();
+    } catch (...) {
+        for (GameObject* root : roots)
+            Lifecycle::discard(*root);
+        throw;
+    }
+    return roots;
+}
+
+GameObject& SceneLoader::buildObject(const Json& description, LoadContext& context, Scene& scene, Transform* parent) {
+    if (!description.is_object()) {
+        // Blame the list it sits in, not the object read before it.
+        context.enterObject(parent ? parent->name() : std::string(), {});
+        context.setField(parent ? "children" : "objects");
+        context.fail("every object must be a JSON object, found " + describeJsonType(description));
+    }
+    auto text = [&](const char* key) {
+        auto found = description.find(key);
+        return found != description.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    context.enterObject(description.contains("name") ? text("name") : "GameObject", text("id"));
+    requireKeys(description, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
+                "an object", context);
+
+    const std::string name = optionalString(description, "name", "GameObject", context);
+    const std::string id = optionalString(description, "id", "", context);
+    const std::string tag = optionalString(description, "tag", "Untagged", context);
+    if (!project_.hasTag(tag))
+        context.fail("\"" + tag + "\" is not a tag of the project");
+    const std::string layerName = optionalString(description, "layer", "Default", context);
+    const int layer = project_.physicsLayerNumber(layerName);
+    if (layer < 0)
+        context.fail("\"" + layerName + "\" is not a physics layer of the project");
+    bool active = true;
+    if (auto found = description.find("active"); found != description.end()) {
+        if (!found->is_boolean())
+            context.fail("\"active\" must be true or false");
+        active = found->get<bool>();
+    }
+
+    GameObject& object = scene.createDormant(name, parent);
+    if (!id.empty())
+        context.registerId(id, object);
+    object.setTag(tag);
+    object.setLayer(layer);
+    object.setActive(active);
+
+    try {
+        if (auto found = description.find("transform"); found != description.end())
+            readTransform(*found, object.transform(), context);
+        if (auto found = description.find("components"); found != description.end()) {
+            if (!found->is_array())
+                context.fail("\"components\" must be an array");
+            for (const Json& component : *found)
+                addComponent(component, object, context);
+        }
+        if (auto found = description.find("children"); found != description.end()) {
+            if (!found->is_array())
+                context.fail("\"children\" must be an array");
+            for (const Json& child : *found)
+                buildObject(child, context, scene, &object.transform());
+        }
+    } catch (...) {
+        Lifecycle::discard(object);
+        throw;
+    }
+    return object;
+}
+
+void SceneLoader::readTransform(const Json& description, Transform& transform, LoadContext& context) {
+    context.enterComponent("transform");
+    if (!description.is_object())
+        context.fail("expected {\"position\", \"rotation\", \"scale\"}");
+    requireKeys(description, {"position", "rotation", "scale"}, "a transform", context);
+    if (auto found = description.find("position"); found != description.end()) {
+        context.setField("position");
+        Vec3 position{0.0f};
+        FieldCodec<Vec3>::read(*found, position, context);
+        transform.setLocalPosition(position);
+    }
+    if (auto found = description.find("rotation"); found != description.end()) {
+        context.setField("rotation");
+        Quat rotation = identityRotation();
+        FieldCodec<Quat>::read(*found, rotation, context);
+        transform.setLocalRotation(rotation);
+    }
+    if (auto found = description.find("scale"); found != description.end()) {
+        context.setField("scale");
+        Vec3 scale{1.0f};
+        FieldCodec<Vec3>::read(*found, scale, context);
+        // A 2D scale [x, y] leaves depth at 1, not 0.
+        if (found->size() == 2)
+            scale.z = 1.0f;
+        transform.setLocalScale(scale);
+    }
+    context.setField({});
+    context.enterComponent({});
+}
+
+void SceneLoader::addComponent(const Json& description, GameObject& object, LoadContext& context) {
+    context.enterComponent({});
+    context.setField({});
+    if (!description.is_object() || !description.contains("type") || !description["type"].is_string())
+        context.fail("every component needs a \"type\" string");
+    const std::string typeName = description["type"].get<std::string>();
+    context.enterComponent(typeName);
+    const ComponentType* type = registry_.find(typeName);
+    if (!type)
+        context.fail("unknown component type");
+    if (!type->create)
+        context.fail("a " + typeName + " is a kind of component, not one that can be added; name the exact type");
+
+    Component& component = type->create(object);
+    for (const auto& [key, value] : description.items()) {
+        if (key == "type")
+            continue;
+        context.setField(key);
+        const FieldInfo* field = type->findField(key);
+        if (!field)
+            context.fail("unknown field");
+        field->read(component, value, context);
+    }
+    context.setField({});
+    context.enterComponent({});
+}
+
+} // namespace platform

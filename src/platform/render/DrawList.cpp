@@ -1,0 +1,193 @@
+#include "platform/render/DrawList.h"
+
+#include "platform/Engine.h"
+#include "platform/content/ProjectSettings.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+struct Drawable {
+    Renderer* renderer;
+    int layer;
+    int order;
+    float depth;
+    std::uint64_t sequence;
+};
+
+Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+class Builder {
+public:
+    Builder(Engine& engine, DrawList& list) : engine_(engine), list_(list) {}
+
+    void world(const Camera& camera);
+    void ui();
+
+private:
+    // A rectangle of the picture (uv from its top left) drawn over four screen corners.
+    void quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, Color color);
+    void begin(const Sprite* sprite, float pictureScale);
+    void end();
+    void sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
+                Color color);
+    // Some of the rectangle with these screen corners is on the screen.
+    bool onScreen(const Vec2 (&corners)[4]) const;
+
+    Engine& engine_;
+    DrawList& list_;
+    // The camera's worldToScreenPoint as one matrix, worked out once a frame.
+    Mat4 screenFromWorld_{1.0f};
+};
+
+void Builder::begin(const Sprite* sprite, float pictureScale) {
+    DrawCommand command;
+    command.kind = DrawKind::Triangles;
+    command.sprite = sprite;
+    command.pictureScale = pictureScale;
+    command.firstVertex = static_cast<std::uint32_t>(list_.vertices.size());
+    list_.commands.push_back(std::move(command));
+}
+
+void Builder::end() {
+    DrawCommand& command = list_.commands.back();
+    command.vertexCount = static_cast<std::uint32_t>(list_.vertices.size()) - command.firstVertex;
+}
+
+void Builder::quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, Color color) {
+    // uv y grows downwards in the picture, screen y upwards.
+    const DrawVertex a{bl, {uvMin.x, uvMax.y}, color}, b{br, {uvMax.x, uvMax.y}, color},
+        c{tr, {uvMax.x, uvMin.y}, color}, d{tl, {uvMin.x, uvMin.y}, color};
+    list_.vertices.insert(list_.vertices.end(), {a, b, c, a, c, d});
+}
+
+bool Builder::onScreen(const Vec2 (&corners)[4]) const {
+    const Vec2 low = glm::min(glm::min(corners[0], corners[1]), glm::min(corners[2], corners[3]));
+    const Vec2 high = glm::max(glm::max(corners[0], corners[1]), glm::max(corners[2], corners[3]));
+    return !(high.x < 0.0f || low.x > float(list_.width) || high.y < 0.0f || low.y > float(list_.height));
+}
+
+void Builder::sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
+                     Color color) {
+    const Mat4 toScreenPixels = screenFromWorld_ * transform.localToWorld();
+    const Vec2 origin = -picture.pivot * drawn;
+    auto toScreen = [&](float x, float y) { return Vec2(toScreenPixels * Vec4(origin.x + x, origin.y + y, 0.0f, 1.0f)); };
+    const Vec2 corners[4] = {toScreen(0, 0), toScreen(drawn.x, 0), toScreen(drawn.x, drawn.y), toScreen(0, drawn.y)};
+    if (!onScreen(corners))
+        return;
+    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
+    const Vec3 scale = glm::abs(transform.lossyScale());
+    begin(&picture, pixelsPerUnit / picture.pixelsPerUnit * std::max(scale.x, scale.y));
+    if (!sliced || picture.border == Vec4(0.0f)) {
+        quad(corners[0], corners[1], corners[2], corners[3], {0, 0}, {1, 1}, color);
+        end();
+        return;
+    }
+    // Nine pieces: the borders keep their size, the middle stretches to the drawn size.
+    const Vec4 border = picture.border / picture.pixelsPerUnit; // left, bottom, right, top in world units
+    const float xs[4] = {0.0f, border.x, drawn.x - border.z, drawn.x};
+    const float ys[4] = {0.0f, border.y, drawn.y - border.w, drawn.y};
+    const Vec2 size = picture.pixelSize;
+    const float us[4] = {0.0f, picture.border.x / size.x, 1.0f - picture.border.z / size.x, 1.0f};
+    const float vs[4] = {1.0f, 1.0f - picture.border.y / size.y, picture.border.w / size.y, 0.0f};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            quad(toScreen(xs[column], ys[row]), toScreen(xs[column + 1], ys[row]),
+                 toScreen(xs[column + 1], ys[row + 1]), toScreen(xs[column], ys[row + 1]),
+                 {us[column], vs[row + 1]}, {us[column + 1], vs[row]}, color);
+    end();
+}
+
+void Builder::world(const Camera& camera) {
+    const Vec2 half(0.5f * float(list_.width), 0.5f * float(list_.height));
+    const Mat4 view = glm::mat4_cast(glm::inverse(camera.transform().worldRotation())) *
+                      glm::translate(Mat4(1.0f), -camera.transform().worldPosition());
+    screenFromWorld_ = glm::translate(Mat4(1.0f), Vec3(half, 0.0f)) *
+                       glm::scale(Mat4(1.0f), Vec3(half.x / camera.halfWidth(), half.y / camera.orthographicSize, 1.0f)) *
+                       view;
+    std::vector<Drawable> drawables;
+    for (Renderer* renderer : engine_.renderers())
+        drawables.push_back({renderer, renderer->sortingLayer.id, renderer->sortingOrder,
+                             renderer->transform().worldPosition().z, renderer->drawSequence()});
+    std::sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.depth != b.depth)
+            return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+    for (const Drawable& drawable : drawables) {
+        if (auto* spriteRenderer = dynamic_cast<SpriteRenderer*>(drawable.renderer)) {
+            if (spriteRenderer->sprite)
+                sprite(camera, spriteRenderer->transform(), *spriteRenderer->sprite, spriteRenderer->drawnSize(),
+                       spriteRenderer->drawMode == DrawMode::Sliced, spriteRenderer->color);
+        } else if (auto* mesh = dynamic_cast<SkinnedSpriteMesh*>(drawable.renderer)) {
+            if (mesh->sprite)
+                sprite(camera, mesh->transform(), *mesh->sprite, mesh->sprite->worldSize(), false, mesh->color);
+        }
+    }
+}
+
+void Builder::ui() {
+    // Every enabled widget is registered: without any, the walk over all objects is skipped.
+    if (engine_.uiSystem().widgets().empty())
+        return;
+    // A button that cannot be pressed shows it by greying its image.
+    const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    for (const Canvas* canvas : engine_.findObjectsOfType<Canvas>()) {
+        for (Component* widget : canvas->getComponentsInChildren<Component>()) {
+            const auto* rect = widget->getComponent<UiRect>();
+            if (!rect || !widget->isActiveAndEnabled())
+                continue;
+            const ScreenRect box = rect->rect();
+            if (const auto* image = dynamic_cast<UiImage*>(widget)) {
+                Color color = image->color;
+                if (const auto* button = image->getComponent<UiButton>(); button && !button->interactable)
+                    color = tint(color, disabled);
+                const float fill = image->fill();
+                const float right = box.min.x + box.size().x * fill;
+                const float pictureScale =
+                    image->sprite && image->sprite->pixelSize.y > 0.0f ? box.size().y / image->sprite->pixelSize.y : 1.0f;
+                begin(image->sprite.get(), pictureScale);
+                quad(box.min, {right, box.min.y}, {right, box.max.y}, {box.min.x, box.max.y}, {0, 0}, {fill, 1},
+                     color);
+                end();
+            } else if (const auto* text = dynamic_cast<UiText*>(widget)) {
+                if (text->text.empty())
+                    continue;
+                DrawCommand command;
+                command.kind = DrawKind::Text;
+                command.text = text->text;
+                command.fontPixels = text->fontSize * rect->scaleFactor();
+                command.color = text->color;
+                command.rect = box;
+                command.alignment = text->alignment;
+                list_.commands.push_back(std::move(command));
+            }
+        }
+    }
+}
+} // namespace
+
+void buildDrawList(Engine& engine, DrawList& list) {
+    list.clear();
+    list.width = engine.screen().width;
+    list.height = engine.screen().height;
+    Camera* camera = engine.mainCamera();
+    list.background = camera ? camera->backgroundColor : Color::black();
+    Builder builder(engine, list);
+    if (camera)
+        builder.world(*camera);
+    builder.ui();
+}
+
+} // namespace platform

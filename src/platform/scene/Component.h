@@ -1,0 +1,87 @@
+#pragma once
+// A behaviour attached to a game object. The engine calls its lifecycle steps: awake (on
+// creation) -> onEnable -> start (before its first frame) -> update every frame / fixedUpdate every
+// physics step -> onDisable -> onDestroy.
+
+#include "platform/scene/Object.h"
+#include "platform/time/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Camera;
+class Engine;
+class GameObject;
+class Input;
+class Log;
+class Random;
+class Time;
+class Transform;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    // Enabled, on an object switched on in the hierarchy, and awake.
+    bool isActiveAndEnabled() const;
+
+    Engine& engine() const;
+    const Time& time() const;
+    const Input& input() const;
+    Log& log() const;
+    Random& random() const;
+    Camera* mainCamera() const;
+
+    // Lookups on this component's object; defined in GameObject.h.
+    template <class T> T* getComponent() const;
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+
+    // A routine belongs to this component: it ends with its object, and when the object is
+    // switched off. It runs at once up to its first wait.
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    // Calls the method registered under this name on this component after the delay (game time).
+    void invoke(const std::string& method, float delaySeconds);
+
+protected:
+    Component() = default;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    // The primary pointer pressed on this object's own collider, is held (every frame after the
+    // press), and was released (wherever it is).
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Lifecycle;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledState_ = false; // onEnable ran without its onDisable yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyed_ = false; // onDestroy ran; the memory goes at the end of the frame
+    std::size_t engineIndex_ = 0; // place in the engine's update list
+};
+
+} // namespace platform

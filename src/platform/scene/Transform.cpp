@@ -1,0 +1,167 @@
+#include "platform/scene/Transform.h"
+
+#include "platform/Engine.h"
+#include "platform/Euler.h"
+#include "platform/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Lifecycle.h"
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+namespace {
+// A zero scale cannot be undone; such an axis maps back to 0 instead of to infinity.
+Vec3 divideOrZero(Vec3 value, Vec3 by) {
+    Vec3 result{0.0f};
+    for (int i = 0; i < 3; ++i)
+        result[i] = std::abs(by[i]) > 1e-12f ? value[i] / by[i] : 0.0f;
+    return result;
+}
+
+} // namespace
+
+// An object belongs to the scene of its parent: a subtree moved under a parent elsewhere moves
+// its ownership along.
+void Transform::moveSubtreeToScene(Scene& from, Scene& to) {
+    to.adopt(from.release(gameObject()));
+    for (Transform* child : children_)
+        child->moveSubtreeToScene(from, to);
+}
+
+void Transform::changed() {
+    if (moved_)
+        return;
+    moved_ = true;
+    engine().physics().moved(*this);
+}
+
+void Transform::setLocalPosition(Vec3 position) {
+    localPosition_ = position;
+    changed();
+}
+void Transform::setLocalRotation(Quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    changed();
+}
+Vec3 Transform::localEulerAngles() const { return eulerFromRotation(localRotation_); }
+void Transform::setLocalEulerAngles(Vec3 degrees) { setLocalRotation(rotationFromEuler(degrees)); }
+void Transform::setLocalScale(Vec3 scale) {
+    localScale_ = scale;
+    changed();
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 inParent = localRotation_ * (localScale_ * local) + localPosition_;
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    return divideOrZero(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vec3 Transform::worldPosition() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+void Transform::setWorldPosition(Vec3 position) {
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(position) : position);
+}
+
+Quat Transform::worldRotation() const { return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_; }
+
+void Transform::setWorldRotation(Quat rotation) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->worldRotation()) * rotation : rotation);
+}
+
+Vec3 Transform::worldEulerAngles() const { return eulerFromRotation(worldRotation()); }
+void Transform::setWorldEulerAngles(Vec3 degrees) { setWorldRotation(rotationFromEuler(degrees)); }
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_)
+        return;
+    if (parent && parent->isChildOf(*this)) {
+        engine().log().error("\"" + parent->name() + "\" cannot become the parent of \"" + name() +
+                             "\": it lies inside it");
+        return;
+    }
+    const Vec3 position = worldPosition();
+    const Quat rotation = worldRotation();
+    const Vec3 scale = lossyScale();
+
+    Scene& from = gameObject().scene();
+    if (parent_)
+        std::erase(parent_->children_, this);
+    else
+        from.removeRoot(*this);
+    parent_ = parent;
+    Scene& to = parent ? parent->gameObject().scene() : from;
+    if (&to != &from)
+        moveSubtreeToScene(from, to);
+    if (parent)
+        parent->children_.push_back(this);
+    else
+        to.addRoot(*this);
+
+    if (keepWorld) {
+        setWorldPosition(position);
+        setWorldRotation(rotation);
+        localScale_ = parent ? divideOrZero(scale, parent->lossyScale()) : scale;
+    }
+    changed();
+    if (gameObject().live_)
+        Lifecycle::refresh(gameObject());
+}
+
+int Transform::siblingIndex() const {
+    const std::vector<Transform*>& siblings = parent_ ? parent_->children_ : gameObject().scene().roots();
+    auto found = std::find(siblings.begin(), siblings.end(), this);
+    return found == siblings.end() ? -1 : static_cast<int>(found - siblings.begin());
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* current = this;
+    while (current) {
+        const auto slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* child : current->children_)
+            if (child->name() == step) {
+                next = child;
+                break;
+            }
+        if (!next || slash == std::string_view::npos)
+            return const_cast<Transform*>(next);
+        current = next;
+        path.remove_prefix(slash + 1);
+    }
+    return nullptr;
+}
+
+Transform& Transform::root() {
+    Transform* top = this;
+    while (top->parent_)
+        top = top->parent_;
+    return *top;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor)
+            return true;
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/ui/Ui.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/scene/GameObject.h"
+
+#include <algorithm>
+
+namespace platform {
+
+float Canvas::scaleFactor() const {
+    const Screen& screen = engine().screen();
+    return referenceResolution.y > 0.0f ? float(screen.height) / referenceResolution.y : 1.0f;
+}
+
+float UiRect::scaleFactor() const {
+    const Canvas* canvas = gameObject().getComponentInParent<Canvas>();
+    return canvas ? canvas->scaleFactor() : 1.0f;
+}
+
+ScreenRect UiRect::rect() const {
+    ScreenRect parent{{0.0f, 0.0f}, {float(engine().screen().width), float(engine().screen().height)}};
+    for (const Transform* above = transform().parent(); above; above = above->parent())
+        if (const auto* parentRect = above->gameObject().getComponent<UiRect>()) {
+            parent = parentRect->rect();
+            break;
+        }
+    const float scale = scaleFactor();
+    const Vec2 scaled = size * scale;
+    const Vec2 at = parent.min + anchor * parent.size() + position * scale - pivot * scaled;
+    return {at, at + scaled};
+}
+
+void UiImage::onEnable() { engine().uiSystem().add(*this); }
+void UiImage::onDisable() { engine().uiSystem().remove(*this); }
+void UiText::onEnable() { engine().uiSystem().add(*this); }
+void UiText::onDisable() { engine().uiSystem().remove(*this); }
+void UiButton::onEnable() { engine().uiSystem().add(*this); }
+void UiButton::onDisable() { engine().uiSystem().remove(*this); }
+
+void UiButton::click() {
+    // The calls of the scene data first, then the listeners code added.
+    for (const UiCall& call : onClickCalls) {
+        Component* target = call.target.get();
+        if (!target)
+            continue;
+        if (!engine().registry().call(*target, call.method, call.argument))
+            log().warning("The button \"" + gameObject().name() + "\" calls \"" + call.method +
+                          "\", which its target does not have");
+    }
+    onClick.raise();
+}
+
+void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& context) {
+    if (!value.is_object() || !value.contains("target") || !value.contains("method") || !value["method"].is_string())
+        context.fail("a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
+    for (const auto& [key, entry] : value.items())
+        if (key != "target" && key != "method" && key != "argument")
+            context.fail("\"" + key + "\" does not belong in a call");
+    out.method = value["method"].get<std::string>();
+    if (auto argument = value.find("argument"); argument != value.end()) {
+        if (argument->is_number_integer())
+            out.argument = argument->get<int>();
+        else if (argument->is_number())
+            out.argument = argument->get<float>();
+        else if (argument->is_string())
+            out.argument = argument->get<std::string>();
+        else
+            context.fail("a call's argument is a whole number, a number or a string");
+    }
+    FieldCodec<Ref<Component>>::read(value["target"], out.target, context);
+    // Runs after the target is resolved: the method must be one the target's type has.
+    context.defer([&out, &context] {
+        if (!out.target)
+            context.fail("a call needs a target");
+        if (!context.registry().hasMethod(*out.target, out.method))
+            context.fail("the target has no method \"" + out.method + "\" that scene data can call");
+    });
+}
+
+void UiSystem::add(Component& widget) {
+    if (std::find(widgets_.begin(), widgets_.end(), &widget) == widgets_.end())
+        widgets_.push_back(&widget);
+}
+
+void UiSystem::remove(Component& widget) { std::erase(widgets_, &widget); }
+
+namespace {
+bool takesTouches(const Component& widget) {
+    if (const auto* image = dynamic_cast<const UiImage*>(&widget))
+        return image->raycastTarget;
+    if (const auto* text = dynamic_cast<const UiText*>(&widget))
+        return text->raycastTarget;
+    return dynamic_cast<const UiButton*>(&widget) != nullptr;
+}
+
+bool under(const Component& widget, Vec2 screenPosition) {
+    const auto* rect = widget.getComponent<UiRect>();
+    return rect && rect->rect().contains(screenPosition);
+}
+
+// Every widget of every canvas in the order they are drawn: the last is on top.
+std::vector<Component*> inDrawOrder(const Engine& engine) {
+    std::vector<Component*> ordered;
+    for (const Canvas* canvas : engine.findObjectsOfType<Canvas>())
+        for (Component* widget : canvas->getComponentsInChildren<Component>())
+            if (dynamic_cast<UiImage*>(widget) || dynamic_cast<UiText*>(widget) || dynamic_cast<UiButton*>(widget))
+                ordered.push_back(widget);
+    return ordered;
+}
+} // namespace
+
+bool UiSystem::widgetUnder(Vec2 screenPosition) const {
+    for (const Component* widget : widgets_)
+        if (widget->isActiveAndEnabled() && takesTouches(*widget) && under(*widget, screenPosition))
+            return true;
+    return false;
+}
+
+UiButton* UiSystem::buttonUnder(Vec2 screenPosition) const {
+    const std::vector<Component*> ordered = inDrawOrder(engine_);
+    for (auto widget = ordered.rbegin(); widget != ordered.rend(); ++widget) {
+        if (!(*widget)->isActiveAndEnabled() || !takesTouches(**widget) || !under(**widget, screenPosition))
+            continue;
+        // The topmost widget that takes the touch decides; its own button or one above it clicks.
+        return (*widget)->gameObject().getComponentInParent<UiButton>();
+    }
+    return nullptr;
+}
+
+void UiSystem::processPointer() {
+    const PointerState pointer = engine_.input().primaryPointer();
+    if (pointer.pressed) {
+        selected_ = nullptr;
+        UiButton* button = buttonUnder(pointer.position);
+        pressed_ = button && button->interactable ? button : nullptr;
+    } else if (pointer.released) {
+        UiButton* button = pressed_.get();
+        pressed_ = nullptr;
+        if (button && button->interactable && button->isActiveAndEnabled() && buttonUnder(pointer.position) == button)
+            button->click();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#pragma once
+// Screen-space widgets, laid out against a reference resolution: a Canvas at the root scales
+// everything below it by the screen height over its reference height. Each widget object has a
+// UiRect (anchor in its parent's rectangle, pivot, offset and size in reference pixels); on it
+// sit an image, a text label and/or a button.
+
+#include "platform/Math.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/render/Color.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Event.h"
+#include "platform/ui/UiQueries.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct ScreenRect {
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+
+    Vec2 size() const { return max - min; }
+    bool contains(Vec2 point) const {
+        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
+    }
+};
+
+class Canvas final : public Component {
+public:
+    Vec2 referenceResolution{1920.0f, 1080.0f};
+
+    // Screen pixels per reference pixel: the UI keeps its height when the window changes.
+    float scaleFactor() const;
+};
+
+class UiRect final : public Component {
+public:
+    Vec2 anchor{0.5f};   // where in the parent's rectangle the pivot sits, 0..1 from the bottom left
+    Vec2 pivot{0.5f};    // which point of this rectangle sits there
+    Vec2 position{0.0f}; // offset from the anchor, reference pixels
+    Vec2 size{100.0f};   // reference pixels
+
+    // In screen pixels from the bottom left; the parent is the nearest UiRect above, else the screen.
+    ScreenRect rect() const;
+    float scaleFactor() const;
+};
+
+class UiImage final : public Component {
+public:
+    std::shared_ptr<const Sprite> sprite; // none: a flat colour
+    Color color = Color::white();
+    // Fraction drawn from the left; a loading bar.
+    float fillAmount = 1.0f;
+    // Takes touches: a press on it is a press on the UI, not on the scene.
+    bool raycastTarget = true;
+
+    float fill() const { return clamp01(fillAmount); }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+enum class TextAlignment { Left, Center, Right };
+
+inline std::span<const std::pair<const char*, TextAlignment>> fieldNames(TextAlignment) {
+    static constexpr std::pair<const char*, TextAlignment> names[] = {
+        {"left", TextAlignment::Left}, {"center", TextAlignment::Center}, {"right", TextAlignment::Right}};
+    return names;
+}
+
+class UiText final : public Component {
+public:
+    std::string text;
+    float fontSize = 40.0f; // reference pixels
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Center;
+    bool raycastTarget = false;
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// A method a button calls by name when clicked, as scene files give it:
+//   {"target": "#popup:RateUsPopup", "method": "CloseButton", "argument": 1}
+struct UiCall {
+    Ref<Component> target;
+    std::string method;
+    MethodArgument argument;
+};
+
+template <> struct FieldCodec<UiCall> {
+    static void read(const Json& value, UiCall& out, LoadContext& context);
+};
+
+class UiButton final : public Component {
+public:
+    bool interactable = true;
+    std::vector<UiCall> onClickCalls;
+    // Raised on a click, after the calls of the scene data.
+    Event<> onClick;
+
+    // What a click does, also for code that clicks on the player's behalf.
+    void click();
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+};
+
+class Engine;
+
+// The UI's answers to the touch code and its own handling of presses and clicks: a press on a
+// button that is released over the same button clicks it.
+class UiSystem final : public UiQueries {
+public:
+    explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+    bool widgetUnder(Vec2 screenPosition) const override;
+    bool hasSelection() const override { return static_cast<bool>(selected_); }
+    // Keyboard or controller focus; a pointer press anywhere clears it.
+    void select(UiButton* button) { selected_ = button; }
+
+    // Once a frame, with the frame's input.
+    void processPointer();
+
+    void add(Component& widget);
+    void remove(Component& widget);
+    const std::vector<Component*>& widgets() const { return widgets_; }
+
+private:
+    UiButton* buttonUnder(Vec2 screenPosition) const;
+
+    Engine& engine_;
+    std::vector<Component*> widgets_;
+    Ref<UiButton> pressed_;
+    Ref<UiButton> selected_;
+};
+
+} // namespace platform

@@ -1,0 +1,414 @@
+#include "TestWorld.h"
+
+#include "platform/Euler.h"
+#include "platform/content/ContentError.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// One field of every kind a scene file can fill, references included.
+class Wiring final : public Component {
+public:
+    Ref<GameObject> target;
+    Ref<Transform> anchor;
+    Ref<Camera> camera;
+    Ref<Wiring> peer;
+    Ref<Renderer> renderer;
+    std::vector<Ref<Transform>> stops;
+    int count = 0;
+    float speed = 0.0f;
+    std::string label;
+    bool flag = false;
+    Vec2 offset{0.0f};
+    Color tint;
+    LayerMask mask;
+
+protected:
+    void update() override { ++updates; }
+
+public:
+    int updates = 0;
+};
+
+void registerWiring(ComponentRegistry& registry) {
+    registry.add<Wiring>("Wiring")
+        .field("target", &Wiring::target)
+        .field("anchor", &Wiring::anchor)
+        .field("camera", &Wiring::camera)
+        .field("peer", &Wiring::peer)
+        .field("renderer", &Wiring::renderer)
+        .field("stops", &Wiring::stops)
+        .field("count", &Wiring::count)
+        .field("speed", &Wiring::speed)
+        .field("label", &Wiring::label)
+        .field("flag", &Wiring::flag)
+        .field("offset", &Wiring::offset)
+        .field("tint", &Wiring::tint)
+        .field("mask", &Wiring::mask);
+}
+
+// The repository's content with a registry that also knows Wiring.
+class Bench {
+public:
+    Engine& engine() { return world_.engine(); }
+    Scene& scene() { return world_.scene(); }
+    CapturingLogSink& log() { return world_.log(); }
+    void open(const std::string& fileName, const std::string& json) { world_.openSceneText(json, fileName); }
+    GameObject& root(std::size_t index) { return scene().roots().at(index)->gameObject(); }
+
+private:
+    TestWorld world_{registerWiring};
+};
+
+void expectNear(Vec3 actual, Vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+constexpr const char* farm = R"({"objects": [
+    {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "layer": "UI",
+     "transform": {"position": [0, 0, -10]},
+     "components": [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#336699"}]},
+    {"id": "wiring", "name": "Wiring",
+     "components": [{"type": "Wiring", "target": "#barn", "anchor": "#door", "camera": "#camera:Camera",
+                     "peer": "#loft:Wiring", "renderer": "#barn", "stops": ["#door", "#barn", "#camera"],
+                     "count": -3, "speed": 1.5, "label": "hay", "flag": true, "offset": [1, 2],
+                     "tint": [1, 0, 0, 0.5], "mask": ["Water", "UI"]}]},
+    {"id": "barn", "name": "Barn", "tag": "Ground", "layer": "Water",
+     "transform": {"position": [2, 3], "rotation": [0, 0, 90], "scale": [2, 3]},
+     "components": [{"type": "SpriteRenderer", "sprite": "art/example/farm-panorama.svg", "color": "#ff000080",
+                     "sortingLayer": "Character_Layer", "sortingOrder": -5}],
+     "children": [
+        {"id": "door", "name": "Door", "active": false, "transform": {"position": [1, 0, 0]}},
+        {"id": "loft", "name": "Loft", "components": [{"type": "Wiring", "peer": "#wiring", "target": null}]}]}
+]})";
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    Bench bench;
+};
+
+TEST_F(SceneLoaderTest, GoodFileBuildsTheHierarchyWithItsFlags) {
+    bench.open("farm.json", farm);
+    Scene& scene = bench.scene();
+    EXPECT_EQ(scene.name(), "farm");
+    ASSERT_EQ(scene.roots().size(), 3u);
+    GameObject& camera = bench.root(0);
+    GameObject& barn = bench.root(2);
+    EXPECT_EQ(camera.name(), "Main Camera");
+    EXPECT_EQ(bench.root(1).name(), "Wiring");
+    EXPECT_EQ(barn.name(), "Barn");
+    ASSERT_EQ(barn.transform().childCount(), 2);
+    GameObject& door = barn.transform().child(0).gameObject();
+    GameObject& loft = barn.transform().child(1).gameObject();
+    EXPECT_EQ(door.name(), "Door");
+    EXPECT_EQ(loft.name(), "Loft");
+    EXPECT_EQ(scene.objectCount(), 5u);
+
+    EXPECT_EQ(camera.tag(), "MainCamera");
+    EXPECT_EQ(barn.tag(), "Ground");
+    EXPECT_EQ(door.tag(), "Untagged");
+    EXPECT_EQ(camera.layer(), 5);
+    EXPECT_EQ(barn.layer(), 4);
+    EXPECT_EQ(door.layer(), 0);
+    EXPECT_FALSE(door.activeSelf());
+    EXPECT_FALSE(door.activeInHierarchy());
+    EXPECT_TRUE(loft.activeInHierarchy());
+    EXPECT_TRUE(bench.log().lines.empty());
+}
+
+TEST_F(SceneLoaderTest, GoodFileSetsTransforms) {
+    bench.open("farm.json", farm);
+    Transform& barn = bench.root(2).transform();
+    expectNear(bench.root(0).transform().localPosition(), {0, 0, -10});
+    expectNear(barn.localPosition(), {2, 3, 0});
+    expectNear(barn.localEulerAngles(), {0, 0, 90});
+    // A scale written [x, y] keeps depth at 1.
+    expectNear(barn.localScale(), {2, 3, 1});
+    Transform& door = barn.child(0);
+    expectNear(door.localPosition(), {1, 0, 0});
+    expectNear(door.worldPosition(), {2, 5, 0});
+    expectNear(bench.root(1).transform().localScale(), {1, 1, 1});
+}
+
+TEST_F(SceneLoaderTest, GoodFileFillsComponentFields) {
+    bench.open("farm.json", farm);
+    const Camera* camera = bench.root(0).getComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 5.4f);
+    EXPECT_NEAR(camera->backgroundColor.b, 0x99 / 255.0f, 1e-6f);
+
+    const SpriteRenderer* sprite = bench.root(2).getComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->sprite, nullptr);
+    EXPECT_EQ(sprite->sprite->art, "art/example/farm-panorama.svg");
+    EXPECT_EQ(sprite->sortingLayer.id, 1);
+    EXPECT_EQ(sprite->sortingOrder, -5);
+    EXPECT_FLOAT_EQ(sprite->color.r, 1.0f);
+    EXPECT_NEAR(sprite->color.a, 0x80 / 255.0f, 1e-6f);
+
+    const Wiring* wiring = bench.root(1).getComponent<Wiring>();
+    ASSERT_NE(wiring, nullptr);
+    EXPECT_EQ(wiring->count, -3);
+    EXPECT_FLOAT_EQ(wiring->speed, 1.5f);
+    EXPECT_EQ(wiring->label, "hay");
+    EXPECT_TRUE(wiring->flag);
+    EXPECT_EQ(wiring->offset, Vec2(1, 2));
+    EXPECT_EQ(wiring->tint, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(wiring->mask, LayerMask{(1u << 4) | (1u << 5)});
+}
+
+TEST_F(SceneLoaderTest, GoodFileResolvesReferencesForwardAndBack) {
+    bench.open("farm.json", farm);
+    GameObject& camera = bench.root(0);
+    GameObject& barn = bench.root(2);
+    Transform& door = barn.transform().child(0);
+    GameObject& loft = barn.transform().child(1).gameObject();
+    const Wiring* wiring = bench.root(1).getComponent<Wiring>();
+    ASSERT_NE(wiring, nullptr);
+
+    EXPECT_EQ(wiring->target.get(), &barn);
+    EXPECT_EQ(wiring->anchor.get(), &door);
+    EXPECT_EQ(wiring->camera.get(), camera.getComponent<Camera>());
+    EXPECT_EQ(wiring->peer.get(), loft.getComponent<Wiring>());
+    EXPECT_EQ(wiring->renderer.get(), barn.getComponent<SpriteRenderer>());
+    ASSERT_EQ(wiring->stops.size(), 3u);
+    EXPECT_EQ(wiring->stops[0].get(), &door);
+    EXPECT_EQ(wiring->stops[1].get(), &barn.transform());
+    EXPECT_EQ(wiring->stops[2].get(), &camera.transform());
+
+    const Wiring* back = loft.getComponent<Wiring>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->peer.get(), wiring);
+    EXPECT_FALSE(back->target);
+}
+
+TEST_F(SceneLoaderTest, LeftOutKeysTakeTheirDefaults) {
+    bench.open("plain.json", R"({"objects": [{}, {"name": "Empty", "components": [], "children": []}]})");
+    ASSERT_EQ(bench.scene().roots().size(), 2u);
+    GameObject& plain = bench.root(0);
+    EXPECT_EQ(plain.name(), "GameObject");
+    EXPECT_EQ(plain.tag(), "Untagged");
+    EXPECT_EQ(plain.layer(), 0);
+    EXPECT_TRUE(plain.activeInHierarchy());
+    EXPECT_EQ(plain.components().size(), 1u);
+    expectNear(plain.transform().localPosition(), {0, 0, 0});
+    expectNear(plain.transform().localScale(), {1, 1, 1});
+    expectNear(plain.transform().localEulerAngles(), {0, 0, 0});
+    EXPECT_EQ(bench.root(1).transform().childCount(), 0);
+}
+
+TEST_F(SceneLoaderTest, EmptySceneReplacesThePreviousOne) {
+    bench.open("farm.json", farm);
+    Ref<GameObject> barn = bench.root(2);
+    bench.open("empty.json", R"({"objects": []})");
+    EXPECT_TRUE(bench.scene().roots().empty());
+    EXPECT_EQ(bench.scene().name(), "empty");
+    EXPECT_FALSE(barn);
+}
+
+TEST_F(SceneLoaderTest, NameThatIsNeitherInTheCatalogueNorAFileFails) {
+    const std::size_t live = Object::liveCount();
+    try {
+        bench.engine().openScene("Nowhere");
+        ADD_FAILURE() << "no ContentError";
+    } catch (const ContentError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Nowhere"));
+    }
+    EXPECT_EQ(Object::liveCount(), live);
+}
+
+// A bad file, and what its one message must mention besides the file's name.
+struct BadFileCase {
+    const char* name;
+    std::string json;
+    std::vector<std::string> mentions;
+    std::vector<std::string> absent = {}; // what it must not blame
+};
+
+std::ostream& operator<<(std::ostream& out, const BadFileCase& c) {
+    return out << c.name;
+}
+
+class BadSceneFileTest : public ::testing::TestWithParam<BadFileCase> {
+protected:
+    Bench bench;
+};
+
+TEST_P(BadSceneFileTest, FailsAsAWholeWithOneMessageAndLeavesNothingBehind) {
+    bench.open("previous.json", R"({"objects": [
+        {"id": "keep", "name": "Keep", "components": [{"type": "Wiring", "label": "kept", "anchor": "#keep"}],
+         "children": [{"name": "KeepChild"}]}]})");
+    bench.engine().step(TestWorld::frame);
+    Scene* previous = &bench.scene();
+    const std::vector<Transform*> roots = previous->roots();
+    const std::size_t objects = previous->objectCount();
+    const std::size_t live = Object::liveCount();
+    Wiring* kept = bench.root(0).getComponent<Wiring>();
+
+    std::string message;
+    try {
+        bench.open("bad.json", GetParam().json);
+    } catch (const ContentError& error) {
+        message = error.what();
+    }
+    ASSERT_FALSE(message.empty()) << "the file loaded";
+    EXPECT_THAT(message, HasSubstr("bad.json"));
+    for (const std::string& mention : GetParam().mentions)
+        EXPECT_THAT(message, HasSubstr(mention));
+    for (const std::string& innocent : GetParam().absent)
+        EXPECT_THAT(message, Not(HasSubstr(innocent)));
+
+    EXPECT_EQ(&bench.scene(), previous);
+    EXPECT_EQ(bench.scene().roots(), roots);
+    EXPECT_EQ(bench.scene().objectCount(), objects);
+    EXPECT_EQ(Object::liveCount(), live);
+    EXPECT_TRUE(bench.log().lines.empty()) << bench.log().lines.front().text;
+    EXPECT_TRUE(kept->isActiveAndEnabled());
+    EXPECT_EQ(kept->anchor.get(), &bench.root(0).transform());
+    bench.engine().step(TestWorld::frame);
+    EXPECT_EQ(kept->updates, 2);
+}
+
+// Wraps components of an object "Cart" (id "cart") that sits next to a plain object "Shed" (id
+// "shed") holding a SpriteRenderer.
+std::string cartWith(const std::string& components) {
+    return R"({"objects": [{"id": "shed", "name": "Shed", "components": [{"type": "SpriteRenderer"}]},
+                           {"id": "cart", "name": "Cart", "components": [)" +
+           components + "]}]}";
+}
+
+const std::string cartObject = R"(object "Cart" (id "cart"))";
+
+std::vector<BadFileCase> badFiles() {
+    return {
+        BadFileCase{"brokenJson", R"({"objects": [{"name": "Cart",}]})", {"broken JSON"}},
+        BadFileCase{"notAnObjectAtTheTop", R"([])", {R"({"objects": [...]})"}},
+        BadFileCase{"objectsNotAnArray", R"({"objects": {}})", {R"({"objects": [...]})"}},
+        BadFileCase{"extraTopLevelKey", R"({"objects": [], "lights": []})", {R"({"objects": [...]})"}},
+        BadFileCase{"objectNotAnObject",
+                    R"({"objects": [{"name": "Shed"}, 5]})",
+                    {"field \"objects\"", "must be a JSON object"},
+                    {"Shed"}},
+        BadFileCase{"childNotAnObject",
+                    R"({"objects": [{"name": "Barn", "children": [{"name": "Door"}, []]}]})",
+                    {R"(object "Barn", field "children")", "must be a JSON object"},
+                    {"Door"}},
+        BadFileCase{"unknownKeyOnAnObject",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "colour": "red"}]})",
+                    {cartObject, "\"colour\""}},
+        BadFileCase{"unknownComponentType",
+                    cartWith(R"({"type": "Tractor"})"),
+                    {cartObject, "Tractor", "unknown component type"}},
+        BadFileCase{"componentWithoutType", cartWith(R"({"count": 1})"), {cartObject, "\"type\""}},
+        BadFileCase{"unknownField",
+                    cartWith(R"({"type": "Wiring", "colour": 1})"),
+                    {cartObject, "Wiring", "field \"colour\"", "unknown field"}},
+        BadFileCase{"stringForAWholeNumber",
+                    cartWith(R"({"type": "Wiring", "count": "three"})"),
+                    {cartObject, "Wiring", "field \"count\"", "a whole number"}},
+        BadFileCase{"fractionForAWholeNumber",
+                    cartWith(R"({"type": "Wiring", "count": 1.5})"),
+                    {cartObject, "field \"count\""}},
+        BadFileCase{"booleanForANumber",
+                    cartWith(R"({"type": "Wiring", "speed": true})"),
+                    {cartObject, "field \"speed\"", "a number"}},
+        BadFileCase{"numberForAString",
+                    cartWith(R"({"type": "Wiring", "label": 3})"),
+                    {cartObject, "field \"label\""}},
+        BadFileCase{"shortVector",
+                    cartWith(R"({"type": "Wiring", "offset": [1]})"),
+                    {cartObject, "field \"offset\""}},
+        BadFileCase{
+            "badColour", cartWith(R"({"type": "Wiring", "tint": "red"})"), {cartObject, "field \"tint\""}},
+        BadFileCase{"unknownPhysicsLayerInAMask",
+                    cartWith(R"({"type": "Wiring", "mask": ["Sky"]})"),
+                    {cartObject, "field \"mask\"", "Sky"}},
+        BadFileCase{"transformPositionTooShort",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "transform": {"position": [1]}}]})",
+                    {cartObject, "field \"position\""}},
+        BadFileCase{"unknownTransformKey",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "transform": {"size": [1, 1]}}]})",
+                    {cartObject, "\"size\""}},
+        BadFileCase{"activeNotABoolean",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "active": "yes"}]})",
+                    {cartObject, "\"active\""}},
+        BadFileCase{"danglingReference",
+                    cartWith(R"({"type": "Wiring", "target": "#nowhere"})"),
+                    {cartObject, "Wiring", "field \"target\"", "\"nowhere\""}},
+        BadFileCase{"danglingReferenceInAList",
+                    cartWith(R"({"type": "Wiring", "stops": ["#shed", "#nowhere"]})"),
+                    {cartObject, "field \"stops[1]\"", "\"nowhere\""}},
+        BadFileCase{"referenceWithoutHash",
+                    cartWith(R"({"type": "Wiring", "target": "shed"})"),
+                    {cartObject, "field \"target\""}},
+        BadFileCase{"referenceToAMissingComponent",
+                    cartWith(R"({"type": "Wiring", "camera": "#shed"})"),
+                    {cartObject, "field \"camera\"", "Camera"}},
+        BadFileCase{"typedReferenceToAMissingComponent",
+                    cartWith(R"({"type": "Wiring", "peer": "#shed:Wiring"})"),
+                    {cartObject, "field \"peer\"", "#shed", "no Wiring"}},
+        BadFileCase{"typedReferenceOfTheWrongType",
+                    cartWith(R"({"type": "Wiring", "camera": "#shed:SpriteRenderer"})"),
+                    {cartObject, "field \"camera\"", "Camera"}},
+        BadFileCase{"typedReferenceToAnUnknownType",
+                    cartWith(R"({"type": "Wiring", "peer": "#shed:Tractor"})"),
+                    {cartObject, "field \"peer\"", "Tractor"}},
+        BadFileCase{"componentTypeOnAnObjectField",
+                    cartWith(R"({"type": "Wiring", "target": "#shed:Wiring"})"),
+                    {cartObject, "field \"target\""}},
+        BadFileCase{"duplicateId",
+                    R"({"objects": [{"id": "cart", "name": "Cart"}, {"id": "cart", "name": "Other"}]})",
+                    {R"(object "Other")", "\"cart\"", "twice"}},
+        BadFileCase{
+            "duplicateIdInAChild",
+            R"({"objects": [{"id": "cart", "name": "Cart", "children": [{"id": "cart", "name": "Wheel"}]}]})",
+            {R"(object "Wheel")", "twice"}},
+        BadFileCase{"unknownTag",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "tag": "Tractor"}]})",
+                    {cartObject, "\"Tractor\"", "tag"}},
+        BadFileCase{"unknownPhysicsLayer",
+                    R"({"objects": [{"id": "cart", "name": "Cart", "layer": "Sky"}]})",
+                    {cartObject, "\"Sky\"", "physics layer"}},
+        BadFileCase{"unknownSortingLayer",
+                    cartWith(R"({"type": "SpriteRenderer", "sortingLayer": "Sky"})"),
+                    {cartObject, "SpriteRenderer", "field \"sortingLayer\"", "\"Sky\""}},
+        BadFileCase{
+            "spritePathLeavingTheContentFolder",
+            cartWith(
+                R"({"type": "SpriteRenderer", "sprite": "art/../../content/art/example/farm-panorama.svg"})"),
+            {cartObject, "field \"sprite\"", "'..'"}},
+        BadFileCase{"absoluteSpritePath",
+                    cartWith(R"({"type": "SpriteRenderer", "sprite": ")" + contentFolder().string() +
+                             R"(/art/example/farm-panorama.svg"})"),
+                    {cartObject, "field \"sprite\"", "relative"}},
+        BadFileCase{"missingSpriteFile",
+                    cartWith(R"({"type": "SpriteRenderer", "sprite": "art/example/none.svg"})"),
+                    {cartObject, "field \"sprite\"", "art/example/none.svg"}},
+        BadFileCase{"faultDeepInsideAfterGoodObjects",
+                    R"({"objects": [
+            {"id": "shed", "name": "Shed", "components": [{"type": "Wiring", "target": "#hinge"}]},
+            {"id": "barn", "name": "Barn", "children": [{"id": "door", "name": "Door", "children": [
+                {"id": "hinge", "name": "Hinge", "components": [{"type": "Wiring", "count": false}]}]}]},
+            {"id": "late", "name": "Late"}]})",
+                    {R"(object "Hinge" (id "hinge"))", "field \"count\""}},
+        BadFileCase{"unnamedObjectIsNamedByItsDefaultName",
+                    R"({"objects": [{"components": [{"type": "Tractor"}]}]})",
+                    {R"(object "GameObject")", "Tractor"}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(badFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,304 @@
+#include "TestWorld.h"
+
+#include "platform/content/ContentError.h"
+#include "platform/render/ImageInfo.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using namespace testing_support;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// --- atomic files -------------------------------------------------------------------------
+
+TEST(AtomicFileTest, WritesANewFile) {
+    TemporaryFolder folder;
+    std::string problem;
+    ASSERT_TRUE(writeFileAtomically(folder.path() / "prefs.json", "{\"sound\": true}", problem)) << problem;
+    EXPECT_EQ(readAll(folder.path() / "prefs.json"), "{\"sound\": true}");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
+}
+
+TEST(AtomicFileTest, ReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
+    TemporaryFolder folder;
+    const fs::path file = folder.write("prefs.json", std::string(10000, 'x'));
+    std::string problem;
+    for (const std::string& bytes : {std::string("short"), std::string(), std::string("with\0zero", 9)}) {
+        ASSERT_TRUE(writeFileAtomically(file, bytes, problem)) << problem;
+        EXPECT_EQ(readAll(file), bytes);
+        EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
+    }
+}
+
+TEST(AtomicFileTest, TheFileIsAnOrdinaryFileOfTheUsers) {
+    TemporaryFolder folder;
+    std::string problem;
+    ASSERT_TRUE(writeFileAtomically(folder.path() / "save.dat", "1", problem));
+    const fs::perms perms = fs::status(folder.path() / "save.dat").permissions();
+    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::others_read);
+}
+
+TEST(AtomicFileTest, AMissingFolderFailsWithAReason) {
+    TemporaryFolder folder;
+    std::string problem;
+    EXPECT_FALSE(writeFileAtomically(folder.path() / "nowhere" / "prefs.json", "x", problem));
+    EXPECT_THAT(problem, HasSubstr("nowhere"));
+    EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+}
+
+TEST(AtomicFileTest, AFailedReplaceKeepsWhatWasThereAndCleansUp) {
+    // A folder in the file's place cannot be replaced by a file.
+    TemporaryFolder folder;
+    const fs::path kept = folder.write("prefs.json/inside.txt", "old");
+    std::string problem;
+    EXPECT_FALSE(writeFileAtomically(folder.path() / "prefs.json", "new", problem));
+    EXPECT_THAT(problem, HasSubstr("prefs.json"));
+    EXPECT_EQ(readAll(kept), "old");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
+}
+
+// --- the data folder ----------------------------------------------------------------------
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class EnvironmentGuard {
+public:
+    ~EnvironmentGuard() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+    void set(const std::string& name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+struct FolderChoice {
+    const char* what;
+    std::optional<std::string> chosen;
+    std::optional<std::string> farmplayDataDir;
+    std::optional<std::string> xdgDataHome;
+    std::optional<std::string> home;
+    std::string expected;
+};
+
+void PrintTo(const FolderChoice& choice, std::ostream* out) {
+    *out << choice.what;
+}
+
+class DataFolderTest : public ::testing::TestWithParam<FolderChoice> {};
+
+TEST_P(DataFolderTest, IsChosenInOrder) {
+    const FolderChoice& choice = GetParam();
+    EnvironmentGuard environment;
+    environment.set("FARMPLAY_DATA_DIR", choice.farmplayDataDir);
+    environment.set("XDG_DATA_HOME", choice.xdgDataHome);
+    environment.set("HOME", choice.home);
+    const auto chosen = choice.chosen ? std::optional<fs::path>(*choice.chosen) : std::nullopt;
+    EXPECT_EQ(resolveDataFolder("com.example.farm", chosen), fs::path(choice.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, DataFolderTest,
+    ::testing::Values(FolderChoice{"explicitWins", "/chosen", "/env", "/xdg", "/home/kid", "/chosen"},
+                      FolderChoice{"environmentVariable", std::nullopt, "/env", "/xdg", "/home/kid", "/env"},
+                      FolderChoice{"emptyEnvironmentVariable", std::nullopt, "", "/xdg", "/home/kid",
+                                   "/xdg/com.example.farm"},
+                      FolderChoice{"xdgDataHome", std::nullopt, std::nullopt, "/xdg", "/home/kid",
+                                   "/xdg/com.example.farm"},
+                      FolderChoice{"relativeXdgDataHomeIgnored", std::nullopt, std::nullopt, "xdg",
+                                   "/home/kid", "/home/kid/.local/share/com.example.farm"},
+                      FolderChoice{"emptyXdgDataHome", std::nullopt, std::nullopt, "", "/home/kid",
+                                   "/home/kid/.local/share/com.example.farm"},
+                      FolderChoice{"home", std::nullopt, std::nullopt, std::nullopt, "/home/kid",
+                                   "/home/kid/.local/share/com.example.farm"}),
+    [](const ::testing::TestParamInfo<FolderChoice>& info) { return std::string(info.param.what); });
+
+// --- picture sizes ------------------------------------------------------------------------
+
+// The first bytes of a PNG: signature and an IHDR chunk of this size.
+std::string pngHeader(std::uint32_t width, std::uint32_t height, const char* chunk = "IHDR") {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    auto u32 = [&](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+    };
+    u32(13);
+    bytes += chunk;
+    u32(width);
+    u32(height);
+    bytes += std::string("\x08\x06\x00\x00\x00", 5);
+    u32(0); // CRC, not checked
+    return bytes;
+}
+
+struct PictureCase {
+    const char* what;
+    const char* fileName;
+    std::string bytes;
+    std::optional<Vec2> size; // nothing when the size cannot be read
+    const char* problem;      // a fragment of the reason then
+};
+
+void PrintTo(const PictureCase& picture, std::ostream* out) {
+    *out << picture.what;
+}
+
+class ImageSizeTest : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(ImageSizeTest, IsReadFromTheHeader) {
+    const PictureCase& picture = GetParam();
+    TemporaryFolder folder;
+    std::string problem;
+    const auto size = readImageSize(folder.write(picture.fileName, picture.bytes), problem);
+    if (picture.size) {
+        ASSERT_TRUE(size.has_value()) << problem;
+        EXPECT_EQ(*size, *picture.size);
+    } else {
+        EXPECT_FALSE(size.has_value()) << size->x << "x" << size->y;
+        EXPECT_THAT(problem, HasSubstr(picture.problem));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ImageSizeTest,
+    ::testing::Values(
+        PictureCase{"png", "hen.png", pngHeader(640, 480), Vec2(640, 480), ""},
+        PictureCase{"pngLarge", "barn.png", pngHeader(4096, 300), Vec2(4096, 300), ""},
+        PictureCase{"pngNamedOtherwise", "hen.bin", pngHeader(16, 8), Vec2(16, 8), ""},
+        PictureCase{"pngZeroWidth", "hen.png", pngHeader(0, 480), std::nullopt, "PNG"},
+        PictureCase{"pngHuge", "hen.png", pngHeader(100000, 480), std::nullopt, "PNG"},
+        PictureCase{"pngWithoutHeaderChunk", "hen.png", pngHeader(640, 480, "IDAT"), std::nullopt, "PNG"},
+        PictureCase{"pngCutShort", "hen.png", pngHeader(640, 480).substr(0, 20), std::nullopt, "PNG"},
+        PictureCase{"svgWidthHeight", "cow.svg",
+                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">)", Vec2(300, 200),
+                    ""},
+        PictureCase{"svgPixelsAndSingleQuotes", "cow.svg", "<svg width='12.5px' height = '40px'></svg>",
+                    Vec2(12.5f, 40), ""},
+        PictureCase{"svgAcrossLines", "cow.svg",
+                    "<?xml version=\"1.0\"?>\n<svg\n  width=\"30\"\n  height=\"20\"\n>", Vec2(30, 20), ""},
+        PictureCase{"svgViewBox", "cow.svg",
+                    R"(<svg viewBox="0 0 320 180"><rect width="5" height="5"/></svg>)", Vec2(320, 180), ""},
+        PictureCase{"svgViewBoxWithCommas", "cow.svg", R"(<svg viewBox="-10,-10,50,60"></svg>)", Vec2(50, 60),
+                    ""},
+        PictureCase{"svgPercentFallsBackToViewBox", "cow.svg",
+                    R"(<svg width="100%" height="100%" viewBox="0 0 64 32"></svg>)", Vec2(64, 32), ""},
+        PictureCase{"svgStrokeWidthIsNotWidth", "cow.svg",
+                    R"(<svg stroke-width="3" viewBox="0 0 8 9"></svg>)", Vec2(8, 9), ""},
+        PictureCase{"svgWidthOnly", "cow.svg", R"(<svg width="30"></svg>)", std::nullopt, "SVG"},
+        PictureCase{"svgNoSize", "cow.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)",
+                    std::nullopt, "SVG"},
+        PictureCase{"svgZeroViewBox", "cow.svg", R"(<svg viewBox="0 0 0 10"></svg>)", std::nullopt, "SVG"},
+        PictureCase{"svgWithoutSvgTag", "cow.svg", "<html></html>", std::nullopt, "SVG"},
+        PictureCase{"svgTextNamedOtherwise", "cow.txt", R"(<svg width="3" height="4">)", std::nullopt,
+                    "neither a PNG nor an SVG"},
+        PictureCase{"emptyFile", "empty.png", "", std::nullopt, "neither a PNG nor an SVG"}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.what); });
+
+TEST(ImageSizeErrorsTest, AMissingFileCannotBeOpened) {
+    TemporaryFolder folder;
+    std::string problem;
+    EXPECT_FALSE(readImageSize(folder.path() / "gone.png", problem));
+    EXPECT_THAT(problem, HasSubstr("cannot be opened"));
+}
+
+// --- content paths ------------------------------------------------------------------------
+
+class ContentPathTest : public ::testing::Test {
+protected:
+    ContentPathTest() : assets(folder.path()) {
+        folder.write("art/hen.svg", "<svg width=\"1\" height=\"1\"/>");
+        fs::create_directories(folder.path() / "art/empty");
+    }
+
+    TemporaryFolder folder;
+    Assets assets;
+};
+
+TEST_F(ContentPathTest, ARelativePathNamesAFileInTheContentFolder) {
+    EXPECT_EQ(assets.locate("art/hen.svg"), folder.path() / "art/hen.svg");
+}
+
+TEST_F(ContentPathTest, MalformedOrMissingPathsAreRefused) {
+    const struct {
+        const char* path;
+        const char* problem;
+    } refused[] = {
+        {"", "is empty"},
+        {"/etc/passwd", "relative"},
+        {"art/../art/hen.svg", "'..'"},
+        {"../hen.svg", "'..'"},
+        {"art/..", "'..'"},
+        {"art\\hen.svg", "forward slashes"},
+        {"./art/hen.svg", "'.'"},
+        {"art/./hen.svg", "'.'"},
+        {"art//hen.svg", "empty"},
+        {"art/hen.svg/", "empty"},
+        {"art/goat.svg", "names no file"},
+        {"art/empty", "names no file"},
+    };
+    for (const auto& bad : refused) {
+        try {
+            assets.locate(bad.path);
+            ADD_FAILURE() << "accepted \"" << bad.path << "\"";
+        } catch (const ContentError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("\"" + std::string(bad.path) + "\"")) << bad.path;
+            EXPECT_THAT(error.what(), HasSubstr(bad.problem)) << bad.path;
+        }
+    }
+}
+
+TEST_F(ContentPathTest, SpritesTakeTheirSizeFromThePictureAndAreShared) {
+    const auto sprite = assets.sprite({"art/hen.svg", {0.5f, 0}, 50.0f, {}});
+    EXPECT_EQ(sprite->pixelSize, Vec2(1, 1));
+    EXPECT_EQ(sprite->worldSize(), Vec2(0.02f, 0.02f));
+    EXPECT_EQ(assets.sprite({"art/hen.svg", {0.5f, 0}, 50.0f, {}}), sprite);
+    EXPECT_NE(assets.sprite({"art/hen.svg", {0.5f, 0.5f}, 50.0f, {}}), sprite);
+}
+
+TEST_F(ContentPathTest, ASpriteWhosePictureCannotBeReadFails) {
+    folder.write("art/blank.svg", "<svg></svg>");
+    EXPECT_THROW(assets.sprite({"art/blank.svg", {0.5f, 0.5f}, 100.0f, {}}), ContentError);
+    EXPECT_THROW(assets.sprite({"art/hen.svg", {0.5f, 0.5f}, 0.0f, {}}), ContentError);
+    EXPECT_THROW(assets.sprite({"../hen.svg", {0.5f, 0.5f}, 100.0f, {}}), ContentError);
+}
+
+} // namespace
