@@ -13,9 +13,24 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& label) {
         throw ContentError(label + ": cannot be opened");
     std::stringstream text;
     text << in.rdbuf();
+    return parseJsonText(text.str(), label);
+}
+
+Json parseJsonText(const std::string& text, const std::string& label) {
+    struct TooDeep {};
+    const auto limitDepth = [](int depth, Json::parse_event_t event, const Json&) {
+        if (depth >= maximumJsonDepth &&
+            (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
+            throw TooDeep{};
+        return true;
+    };
     try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& error) {
+        return Json::parse(text, limitDepth);
+    } catch (const TooDeep&) {
+        throw ContentError(label + ": nested more than " + std::to_string(maximumJsonDepth) + " levels deep");
+    } catch (const Json::out_of_range& error) {
+        throw ContentError(label + ": a number out of range (" + error.what() + ")");
+    } catch (const Json::exception& error) {
         throw ContentError(label + ": broken JSON (" + error.what() + ")");
     }
 }
