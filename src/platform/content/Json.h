@@ -15,7 +15,7 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& label);
 // The same for text in memory. Arrays and objects nest at most maximumJsonDepth levels, so that
 // nothing that walks a parsed file recursively can run out of stack; numbers must fit a double.
 Json parseJsonText(const std::string& text, const std::string& label);
-constexpr int maximumJsonDepth = 200;
+constexpr int maximumJsonDepth = 512;
 
 // The JSON type of a value in words, for error messages ("a string", "an array").
 std::string describeJsonType(const Json& value);

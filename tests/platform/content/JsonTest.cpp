@@ -20,9 +20,9 @@ TEST(JsonText, RefusesWhatWouldAbortOrOverflowTheStack) {
         {R"({"x": 1e400})", "x.json: a number out of range"},
         {R"([-1e999])", "x.json: a number out of range"},
         {R"({"x": )", "x.json: broken JSON"},
-        {nested(maximumJsonDepth + 1), "x.json: nested more than 200 levels deep"},
-        {nested(100000), "x.json: nested more than 200 levels deep"},
-        {R"({"a": )" + nested(maximumJsonDepth) + "}", "x.json: nested more than 200 levels deep"},
+        {nested(maximumJsonDepth + 1), "x.json: nested more than 512 levels deep"},
+        {nested(100000), "x.json: nested more than 512 levels deep"},
+        {R"({"a": )" + nested(maximumJsonDepth) + "}", "x.json: nested more than 512 levels deep"},
     };
     for (const Case& c : cases) {
         try {
