@@ -8,6 +8,8 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 
+#include <cxxabi.h>
+#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -136,7 +138,10 @@ std::string ComponentRegistry::nameOf(const Component& component) const {
         return type->name;
     if (dynamic_cast<const Transform*>(&component))
         return "Transform";
-    return typeid(component).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 ? readable.get() : typeid(component).name();
 }
 
 bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {

@@ -133,6 +133,7 @@ public:
     // The registered type of this exact class; null for unregistered ones.
     const ComponentType* typeOf(std::type_index type) const;
     const ComponentType* typeOf(const Component& component) const;
+    // The registered name, else the C++ name ("farm::Sparkle").
     std::string nameOf(const Component& component) const;
 
     bool hasMethod(const Component& component, std::string_view method) const;
