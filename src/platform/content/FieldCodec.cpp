@@ -60,6 +60,8 @@ std::optional<std::string> hexChannel(float channel) {
 } // namespace
 
 Json writeNumber(float value) {
+    if (!std::isfinite(value))
+        return nullptr;
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, value);
     double shortest = 0.0;

@@ -34,7 +34,8 @@ struct WriteContext {
     const ComponentRegistry& registry;
 };
 
-// A number as short as it can be written and still read back as the same float.
+// A number as short as it can be written and still read back as the same float; null for a value
+// that JSON cannot hold (code may leave a field infinite or not a number).
 Json writeNumber(float value);
 
 // A constraint given at registration, `.field("radius", &CircleCollider2D::radius, positive)`:
@@ -202,11 +203,12 @@ template <class T> T* resolveReference(const ReferenceText& reference, LoadConte
     }
 }
 
-// Null for no target or one that is gone; "#id", or "#id:Type" for a component. Objects made at run
-// time have no file id and are written by their path of names, {"path": "Shelf/Point 1"} (with
-// "type" for a component), which only dumps read.
+// "#id", or "#id:Type" for a component. Objects made at run time have no file id and are written
+// by their path of names, {"path": "Shelf/Point 1"} (with "type" for a component), which only
+// dumps read.
 Json writeReference(const GameObject* object, const Component* component, const WriteContext& context);
 
+// Written as null when there is no target or it is gone.
 template <class T> struct FieldCodec<Ref<T>> {
     static void read(const Json& value, Ref<T>& out, LoadContext& context) {
         out = {};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -250,6 +251,13 @@ TEST_F(FieldCodecTest, ObjectsMadeAtRunTimeAreWrittenByTheirPathOfNames) {
     EXPECT_EQ(written("anchor"), Json::parse(R"({"path": "Shelf/Point 2"})"));
     EXPECT_EQ(written("renderer"), Json::parse(R"({"path": "Shelf/Point 2", "type": "SpriteRenderer"})"));
     EXPECT_EQ(written("stops"), Json::parse(R"([{"path": "Shelf/Point 2"}, "#point"])"));
+}
+
+TEST_F(FieldCodecTest, NumbersJsonCannotHoldAreWrittenAsNull) {
+    probe->speed = std::numeric_limits<float>::infinity();
+    probe->offset = {std::numeric_limits<float>::quiet_NaN(), 1.0f};
+    EXPECT_EQ(written("speed"), Json());
+    EXPECT_EQ(written("offset"), Json::parse("[null, 1]"));
 }
 
 TEST_F(FieldCodecTest, TheRegistryListsEveryFieldOfATypeTheBasesFirstInRegistrationOrder) {
