@@ -1,5 +1,6 @@
 #include "SceneDump.h"
 
+#include "ComponentDump.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -29,6 +30,7 @@ Json describe(const GameObject& object, const ProjectSettings& project) {
             {"localScale", vector3(transform.localScale())},
             {"eulerAngles", vector3(transform.worldEulerAngles())},
             {"tag", object.tag()},
+            {"components", dumpComponents(object)},
             {"renderers", std::move(renderers)}};
 }
 } // namespace

@@ -145,8 +145,9 @@ void expectObject(const Json& object, const ExpectedObject& expected) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "eulerAngles", "localPosition", "localScale",
-                                              "parent", "path", "position", "renderers", "tag"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"active", "components", "eulerAngles", "localPosition", "localScale",
+                                        "parent", "path", "position", "renderers", "tag"}));
     EXPECT_EQ(object.value("path", Json()), expected.path);
     EXPECT_EQ(object.value("parent", Json("?")), expected.parent);
     EXPECT_EQ(object.value("active", Json()), expected.active);

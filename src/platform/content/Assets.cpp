@@ -114,12 +114,14 @@ std::shared_ptr<const AnimationClip> Assets::animationClip(std::string_view cont
     for (const auto& [key, value] : description.items()) {
         if (key == "name" && value.is_string())
             clip->name = value.get<std::string>();
-        else if (key == "length" && value.is_number() && value.get<float>() >= 0.0f)
+        else if (key == "length" && value.is_number() && value.get<double>() >= 0.0 &&
+                 value.get<double>() <= maximumContentNumber)
             clip->length = value.get<float>();
         else if (key == "loop" && value.is_boolean())
             clip->loop = value.get<bool>();
         else
-            throw ContentError(file.string() + ": \"" + key + "\" is not a name (string), length (seconds) or loop (boolean)");
+            throw ContentError(file.string() + ": \"" + key +
+                               "\" is not a name (string), length (seconds, up to 1e6) or loop (boolean)");
     }
     animationClips_.emplace(path, clip);
     return clip;

@@ -6,7 +6,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Ui.h"
 
+#include <cxxabi.h>
+#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -27,17 +30,31 @@ const MethodInfo* ComponentType::findMethod(std::string_view method) const {
     return nullptr;
 }
 
+std::vector<const FieldInfo*> ComponentType::allFields() const {
+    std::vector<const ComponentType*> chain;
+    for (const ComponentType* type = this; type; type = type->base)
+        chain.push_back(type);
+    std::vector<const FieldInfo*> all;
+    for (auto type = chain.rbegin(); type != chain.rend(); ++type)
+        for (const FieldInfo& info : (*type)->fields)
+            if (findField(info.name) == &info)
+                all.push_back(&info);
+    return all;
+}
+
 ComponentRegistry::ComponentRegistry() {
     addBase<Renderer>("Renderer");
     addBase<Collider2D>("Collider2D");
-    add<Camera>("Camera").field("orthographicSize", &Camera::orthographicSize).field("backgroundColor", &Camera::backgroundColor);
+    add<Camera>("Camera")
+        .field("orthographicSize", &Camera::orthographicSize, positive)
+        .field("backgroundColor", &Camera::backgroundColor);
     add<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
         .field("sortingLayer", &SpriteRenderer::sortingLayer)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("drawMode", &SpriteRenderer::drawMode)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size, positive);
     add<SkinnedSpriteMesh>("SkinnedSpriteMesh")
         .field("sprite", &SkinnedSpriteMesh::sprite)
         .field("color", &SkinnedSpriteMesh::color)
@@ -46,11 +63,11 @@ ComponentRegistry::ComponentRegistry() {
     add<BoxCollider2D>("BoxCollider2D")
         .field("offset", &BoxCollider2D::offset)
         .field("isTrigger", &BoxCollider2D::isTrigger)
-        .field("size", &BoxCollider2D::size);
+        .field("size", &BoxCollider2D::size, positive);
     add<CircleCollider2D>("CircleCollider2D")
         .field("offset", &CircleCollider2D::offset)
         .field("isTrigger", &CircleCollider2D::isTrigger)
-        .field("radius", &CircleCollider2D::radius);
+        .field("radius", &CircleCollider2D::radius, positive);
     add<PolygonCollider2D>("PolygonCollider2D")
         .field("offset", &PolygonCollider2D::offset)
         .field("isTrigger", &PolygonCollider2D::isTrigger)
@@ -61,6 +78,26 @@ ComponentRegistry::ComponentRegistry() {
         .field("volume", &AudioSource::volume)
         .field("playOnStart", &AudioSource::playOnStart);
     add<Animator>("Animator").field("clips", &Animator::clips);
+    add<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution, positive);
+    add<UiRect>("UiRect")
+        .field("anchor", &UiRect::anchor)
+        .field("pivot", &UiRect::pivot)
+        .field("position", &UiRect::position)
+        .field("size", &UiRect::size);
+    add<UiImage>("UiImage")
+        .field("sprite", &UiImage::sprite)
+        .field("color", &UiImage::color)
+        .field("fillAmount", &UiImage::fillAmount)
+        .field("raycastTarget", &UiImage::raycastTarget);
+    add<UiText>("UiText")
+        .field("text", &UiText::text)
+        .field("fontSize", &UiText::fontSize, positive)
+        .field("color", &UiText::color)
+        .field("alignment", &UiText::alignment)
+        .field("raycastTarget", &UiText::raycastTarget);
+    add<UiButton>("UiButton")
+        .field("interactable", &UiButton::interactable)
+        .field("onClickCalls", &UiButton::onClickCalls);
 }
 
 ComponentType& ComponentRegistry::addType(std::string name, std::type_index type, std::string_view baseName) {
@@ -101,7 +138,10 @@ std::string ComponentRegistry::nameOf(const Component& component) const {
         return type->name;
     if (dynamic_cast<const Transform*>(&component))
         return "Transform";
-    return typeid(component).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 ? readable.get() : typeid(component).name();
 }
 
 bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {

@@ -25,6 +25,8 @@ using MethodArgument = std::variant<std::monostate, int, float, std::string>;
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
+    // The field's value as a scene file writes it.
+    std::function<Json(const Component&, const WriteContext&)> write;
 };
 
 struct MethodInfo {
@@ -43,6 +45,9 @@ struct ComponentType {
     // Own first, then the base's.
     const FieldInfo* findField(std::string_view field) const;
     const MethodInfo* findMethod(std::string_view method) const;
+    // Every field a scene file can give this type: the base's first, each in registration order,
+    // leaving out a base's field that one of the type's own hides.
+    std::vector<const FieldInfo*> allFields() const;
 };
 
 template <class T> class ComponentTypeBuilder {
@@ -50,11 +55,12 @@ public:
     explicit ComponentTypeBuilder(ComponentType& type) : type_(type) {}
 
     template <class Member, class Owner> ComponentTypeBuilder& field(std::string name, Member Owner::*member) {
-        static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the type or a base of it");
-        type_.fields.push_back({std::move(name), [member](Component& component, const Json& value, LoadContext& context) {
-                                    FieldCodec<Member>::read(value, static_cast<T&>(component).*member, context);
-                                }});
-        return *this;
+        return addField(std::move(name), member, false);
+    }
+    template <class Member, class Owner>
+    ComponentTypeBuilder& field(std::string name, Member Owner::*member, Positive) {
+        static_assert(CanBePositive<Member>, "only numbers can be kept above 0");
+        return addField(std::move(name), member, true);
     }
 
     template <class Owner> ComponentTypeBuilder& method(std::string name, void (Owner::*fn)()) {
@@ -77,6 +83,23 @@ public:
     }
 
 private:
+    template <class Member, class Owner>
+    ComponentTypeBuilder& addField(std::string name, Member Owner::*member, bool positive) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the type or a base of it");
+        auto read = [member, positive](Component& component, const Json& value, LoadContext& context) {
+            Member& out = static_cast<T&>(component).*member;
+            FieldCodec<Member>::read(value, out, context);
+            if constexpr (CanBePositive<Member>)
+                if (positive && !isPositive(out))
+                    context.fail("must be above 0, found " + value.dump());
+        };
+        auto write = [member](const Component& component, const WriteContext& context) {
+            return FieldCodec<Member>::write(static_cast<const T&>(component).*member, context);
+        };
+        type_.fields.push_back({std::move(name), std::move(read), std::move(write)});
+        return *this;
+    }
+
     template <class Call> ComponentTypeBuilder& add(std::string name, Call call) {
         type_.methods.push_back({std::move(name), [call](Component& component, const MethodArgument& argument) {
                                      call(static_cast<T&>(component), argument);
@@ -89,7 +112,7 @@ private:
 
 class ComponentRegistry {
 public:
-    // Knows the engine's own components (Camera, SpriteRenderer) from the start.
+    // Knows the engine's own components (Camera, SpriteRenderer, the UI widgets, ...) from the start.
     ComponentRegistry();
 
     // baseName names an already registered base whose fields and methods the type shares.
@@ -110,6 +133,7 @@ public:
     // The registered type of this exact class; null for unregistered ones.
     const ComponentType* typeOf(std::type_index type) const;
     const ComponentType* typeOf(const Component& component) const;
+    // The registered name, else the C++ name ("farm::Sparkle").
     std::string nameOf(const Component& component) const;
 
     bool hasMethod(const Component& component, std::string_view method) const;

@@ -6,8 +6,11 @@
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
 
+#include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 
 namespace platform {
 
@@ -19,7 +22,10 @@ namespace {
 float number(const Json& value, LoadContext& context) {
     if (!value.is_number())
         wrongType(value, "a number", context);
-    return value.get<float>();
+    const double wide = value.get<double>();
+    if (!(std::abs(wide) <= maximumContentNumber))
+        context.fail("the number " + value.dump() + " is out of range (at most 1e6 either way)");
+    return static_cast<float>(wide);
 }
 
 // An array of between `least` and `most` numbers.
@@ -31,11 +37,37 @@ std::vector<float> numbers(const Json& value, std::size_t least, std::size_t mos
     for (const Json& entry : value) {
         if (!entry.is_number())
             wrongType(value, expected, context);
-        result.push_back(entry.get<float>());
+        result.push_back(number(entry, context));
     }
     return result;
 }
+
+Json writeNumbers(std::initializer_list<float> values) {
+    Json list = Json::array();
+    for (float value : values)
+        list.push_back(writeNumber(value));
+    return list;
+}
+
+// Two hex digits for a channel, or nothing when it is not a whole number of 255ths.
+std::optional<std::string> hexChannel(float channel) {
+    const long steps = std::lround(channel * 255.0f);
+    if (steps < 0 || steps > 255 || float(steps) / 255.0f != channel)
+        return std::nullopt;
+    constexpr char digits[] = "0123456789abcdef";
+    return std::string{digits[steps / 16], digits[steps % 16]};
+}
 } // namespace
+
+Json writeNumber(float value) {
+    if (!std::isfinite(value))
+        return nullptr;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = 0.0;
+    std::from_chars(text, written.ptr, shortest);
+    return shortest;
+}
 
 void FieldCodec<bool>::read(const Json& value, bool& out, LoadContext& context) {
     if (!value.is_boolean())
@@ -43,16 +75,32 @@ void FieldCodec<bool>::read(const Json& value, bool& out, LoadContext& context) 
     out = value.get<bool>();
 }
 
+Json FieldCodec<bool>::write(bool value, const WriteContext&) {
+    return value;
+}
+
 void FieldCodec<int>::read(const Json& value, int& out, LoadContext& context) {
     if (!value.is_number_integer())
         wrongType(value, "a whole number", context);
-    const auto wide = value.get<long long>();
+    // Beyond the range of long long a number is unsigned, and must not wrap round into range.
+    const auto wide =
+        value.is_number_unsigned() && value.get<unsigned long long>() > std::numeric_limits<int>::max()
+            ? std::numeric_limits<long long>::max()
+            : value.get<long long>();
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-        context.fail("the number " + std::to_string(wide) + " is out of range");
+        context.fail("the number " + value.dump() + " is out of range");
     out = static_cast<int>(wide);
 }
 
+Json FieldCodec<int>::write(int value, const WriteContext&) {
+    return value;
+}
+
 void FieldCodec<float>::read(const Json& value, float& out, LoadContext& context) { out = number(value, context); }
+
+Json FieldCodec<float>::write(float value, const WriteContext&) {
+    return writeNumber(value);
+}
 
 void FieldCodec<std::string>::read(const Json& value, std::string& out, LoadContext& context) {
     if (!value.is_string())
@@ -60,9 +108,17 @@ void FieldCodec<std::string>::read(const Json& value, std::string& out, LoadCont
     out = value.get<std::string>();
 }
 
+Json FieldCodec<std::string>::write(const std::string& value, const WriteContext&) {
+    return value;
+}
+
 void FieldCodec<Vec2>::read(const Json& value, Vec2& out, LoadContext& context) {
     auto v = numbers(value, 2, 2, "[x, y]", context);
     out = {v[0], v[1]};
+}
+
+Json FieldCodec<Vec2>::write(Vec2 value, const WriteContext&) {
+    return writeNumbers({value.x, value.y});
 }
 
 void FieldCodec<Vec3>::read(const Json& value, Vec3& out, LoadContext& context) {
@@ -70,9 +126,17 @@ void FieldCodec<Vec3>::read(const Json& value, Vec3& out, LoadContext& context) 
     out = {v[0], v[1], v.size() == 3 ? v[2] : 0.0f};
 }
 
+Json FieldCodec<Vec3>::write(Vec3 value, const WriteContext&) {
+    return writeNumbers({value.x, value.y, value.z});
+}
+
 void FieldCodec<Quat>::read(const Json& value, Quat& out, LoadContext& context) {
     auto v = numbers(value, 3, 3, "Euler angles [x, y, z] in degrees", context);
     out = rotationFromEuler({v[0], v[1], v[2]});
+}
+
+Json FieldCodec<Quat>::write(Quat value, const WriteContext& context) {
+    return FieldCodec<Vec3>::write(eulerFromRotation(value), context);
 }
 
 void FieldCodec<Color>::read(const Json& value, Color& out, LoadContext& context) {
@@ -91,6 +155,17 @@ void FieldCodec<Color>::read(const Json& value, Color& out, LoadContext& context
     out = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
 }
 
+Json FieldCodec<Color>::write(Color value, const WriteContext&) {
+    std::string hex = "#";
+    for (float channel : {value.r, value.g, value.b, value.a}) {
+        auto digits = hexChannel(channel);
+        if (!digits)
+            return writeNumbers({value.r, value.g, value.b, value.a});
+        hex += *digits;
+    }
+    return hex;
+}
+
 void FieldCodec<SortingLayer>::read(const Json& value, SortingLayer& out, LoadContext& context) {
     if (!value.is_string())
         wrongType(value, "a sorting layer name", context);
@@ -98,6 +173,10 @@ void FieldCodec<SortingLayer>::read(const Json& value, SortingLayer& out, LoadCo
     if (id < 0)
         context.fail("\"" + value.get<std::string>() + "\" is not a sorting layer of the project");
     out.id = id;
+}
+
+Json FieldCodec<SortingLayer>::write(SortingLayer value, const WriteContext& context) {
+    return context.project.sortingLayerName(value.id);
 }
 
 void FieldCodec<LayerMask>::read(const Json& value, LayerMask& out, LoadContext& context) {
@@ -114,6 +193,16 @@ void FieldCodec<LayerMask>::read(const Json& value, LayerMask& out, LoadContext&
             context.fail(name.dump() + " is not a physics layer of the project");
         out.bits |= LayerMask::of(layer).bits;
     }
+}
+
+Json FieldCodec<LayerMask>::write(LayerMask value, const WriteContext& context) {
+    if (value == LayerMask::everything())
+        return "everything";
+    Json names = Json::array();
+    for (const PhysicsLayer& layer : context.project.physicsLayers())
+        if (value.contains(layer.number))
+            names.push_back(layer.name);
+    return names;
 }
 
 void FieldCodec<std::shared_ptr<const Sprite>>::read(const Json& value, std::shared_ptr<const Sprite>& out,
@@ -154,6 +243,24 @@ void FieldCodec<std::shared_ptr<const Sprite>>::read(const Json& value, std::sha
     }
 }
 
+Json FieldCodec<std::shared_ptr<const Sprite>>::write(const std::shared_ptr<const Sprite>& value,
+                                                      const WriteContext& context) {
+    if (!value)
+        return nullptr;
+    const SpriteSpec defaults;
+    if (value->pivot == defaults.pivot && value->pixelsPerUnit == defaults.pixelsPerUnit &&
+        value->border == defaults.border)
+        return value->art;
+    Json sprite = {{"art", value->art}};
+    if (value->pivot != defaults.pivot)
+        sprite["pivot"] = FieldCodec<Vec2>::write(value->pivot, context);
+    if (value->pixelsPerUnit != defaults.pixelsPerUnit)
+        sprite["pixelsPerUnit"] = writeNumber(value->pixelsPerUnit);
+    if (value->border != defaults.border)
+        sprite["border"] = writeNumbers({value->border.x, value->border.y, value->border.z, value->border.w});
+    return sprite;
+}
+
 void FieldCodec<std::shared_ptr<const Template>>::read(const Json& value, std::shared_ptr<const Template>& out,
                                                         LoadContext& context) {
     if (value.is_null()) {
@@ -163,6 +270,11 @@ void FieldCodec<std::shared_ptr<const Template>>::read(const Json& value, std::s
     if (!value.is_string())
         wrongType(value, "a template's content path", context);
     out = context.loadTemplate(value.get<std::string>());
+}
+
+Json FieldCodec<std::shared_ptr<const Template>>::write(const std::shared_ptr<const Template>& value,
+                                                        const WriteContext&) {
+    return value ? Json(value->path) : Json();
 }
 
 namespace {
@@ -181,6 +293,10 @@ void readAsset(const Json& value, std::shared_ptr<const Asset>& out, const char*
         context.fail(error.what());
     }
 }
+
+template <class Asset> Json writeAsset(const std::shared_ptr<const Asset>& value) {
+    return value ? Json(value->path) : Json();
+}
 } // namespace
 
 void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& value, std::shared_ptr<const AudioClip>& out,
@@ -189,11 +305,21 @@ void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& value, std::
               [&](const std::string& path) { return context.assets().audioClip(path); });
 }
 
+Json FieldCodec<std::shared_ptr<const AudioClip>>::write(const std::shared_ptr<const AudioClip>& value,
+                                                         const WriteContext&) {
+    return writeAsset(value);
+}
+
 void FieldCodec<std::shared_ptr<const AnimationClip>>::read(const Json& value,
                                                              std::shared_ptr<const AnimationClip>& out,
                                                              LoadContext& context) {
     readAsset(value, out, "an animation's content path", context,
               [&](const std::string& path) { return context.assets().animationClip(path); });
+}
+
+Json FieldCodec<std::shared_ptr<const AnimationClip>>::write(
+    const std::shared_ptr<const AnimationClip>& value, const WriteContext&) {
+    return writeAsset(value);
 }
 
 ReferenceText parseReference(const Json& value, LoadContext& context) {
@@ -226,6 +352,22 @@ Component& referencedComponent(GameObject& object, const ReferenceText& referenc
         if (type->isInstance(*component))
             return *component;
     context.fail("the object \"#" + reference.id + "\" has no " + reference.type);
+}
+
+Json writeReference(const GameObject* object, const Component* component, const WriteContext& context) {
+    const std::string type = component ? context.registry.nameOf(*component) : std::string();
+    if (!object->fileId().empty())
+        return "#" + object->fileId() + (type.empty() ? "" : ":" + type);
+    std::vector<const std::string*> names;
+    for (const Transform* up = &object->transform(); up; up = up->parent())
+        names.push_back(&up->gameObject().name());
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        path += (name == names.rbegin() ? "" : "/") + **name;
+    Json written = {{"path", path}};
+    if (!type.empty())
+        written["type"] = type;
+    return written;
 }
 
 } // namespace platform

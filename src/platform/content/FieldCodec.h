@@ -1,6 +1,7 @@
 #pragma once
-// How a scene file's value becomes a component field, one reader per field type. A value of the
-// wrong shape fails the load with a message naming the field.
+// How a scene file's value becomes a component field and back, one codec per field type. A value
+// of the wrong shape fails the load with a message naming the field. Every number a float field
+// takes must be finite and within maximumContentNumber of zero.
 
 #include "platform/Math.h"
 #include "platform/content/Json.h"
@@ -24,60 +25,107 @@ struct AnimationClip;
 struct AudioClip;
 struct Sprite;
 struct Template;
+class ComponentRegistry;
+class ProjectSettings;
+
+// What the writers need to put a value back as a scene file writes it.
+struct WriteContext {
+    const ProjectSettings& project;
+    const ComponentRegistry& registry;
+};
+
+// A number as short as it can be written and still read back as the same float; null for a value
+// that JSON cannot hold (code may leave a field infinite or not a number).
+Json writeNumber(float value);
+
+// A constraint given at registration, `.field("radius", &CircleCollider2D::radius, positive)`:
+// every number of the value must be above 0.
+struct Positive {};
+inline constexpr Positive positive;
+inline bool isPositive(float value) {
+    return value > 0.0f;
+}
+inline bool isPositive(Vec2 value) {
+    return value.x > 0.0f && value.y > 0.0f;
+}
+inline bool isPositive(Vec3 value) {
+    return value.x > 0.0f && value.y > 0.0f && value.z > 0.0f;
+}
+template <class T>
+concept CanBePositive = requires(const T& value) {
+    isPositive(value);
+};
 
 template <class T> struct FieldCodec;
 
 template <> struct FieldCodec<bool> {
     static void read(const Json& value, bool& out, LoadContext& context);
+    static Json write(bool value, const WriteContext& context);
 };
 template <> struct FieldCodec<int> {
     static void read(const Json& value, int& out, LoadContext& context);
+    static Json write(int value, const WriteContext& context);
 };
 template <> struct FieldCodec<float> {
     static void read(const Json& value, float& out, LoadContext& context);
+    static Json write(float value, const WriteContext& context);
 };
 template <> struct FieldCodec<std::string> {
     static void read(const Json& value, std::string& out, LoadContext& context);
+    static Json write(const std::string& value, const WriteContext& context);
 };
 template <> struct FieldCodec<Vec2> {
     static void read(const Json& value, Vec2& out, LoadContext& context);
+    static Json write(Vec2 value, const WriteContext& context);
 };
 // [x, y] or [x, y, z]; z is 0 when left out.
 template <> struct FieldCodec<Vec3> {
     static void read(const Json& value, Vec3& out, LoadContext& context);
+    static Json write(Vec3 value, const WriteContext& context);
 };
 // Euler angles in degrees, [x, y, z].
 template <> struct FieldCodec<Quat> {
     static void read(const Json& value, Quat& out, LoadContext& context);
+    static Json write(Quat value, const WriteContext& context);
 };
-// "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in [0, 1].
+// "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in [0, 1]; written "#rrggbbaa" when every
+// channel is a whole number of 255ths, else as [r, g, b, a].
 template <> struct FieldCodec<Color> {
     static void read(const Json& value, Color& out, LoadContext& context);
+    static Json write(Color value, const WriteContext& context);
 };
 // A sorting layer's name.
 template <> struct FieldCodec<SortingLayer> {
     static void read(const Json& value, SortingLayer& out, LoadContext& context);
+    static Json write(SortingLayer value, const WriteContext& context);
 };
-// An array of physics layer names, or "everything".
+// An array of physics layer names, or "everything". Written by name: bits of layers the project does
+// not name are left out, as no object can be on them.
 template <> struct FieldCodec<LayerMask> {
     static void read(const Json& value, LayerMask& out, LoadContext& context);
+    static Json write(LayerMask value, const WriteContext& context);
 };
-// A picture's content path, or {"art": path, "pivot": [x, y], "pixelsPerUnit": n, "border": [l, b, r, t]}.
+// A picture's content path, or {"art": path, "pivot": [x, y], "pixelsPerUnit": n, "border": [l, b, r, t]};
+// written as the path alone unless pivot, pixels per unit or border differ from the defaults.
 template <> struct FieldCodec<std::shared_ptr<const Sprite>> {
     static void read(const Json& value, std::shared_ptr<const Sprite>& out, LoadContext& context);
+    static Json write(const std::shared_ptr<const Sprite>& value, const WriteContext& context);
 };
 // A template's content path.
 template <> struct FieldCodec<std::shared_ptr<const Template>> {
     static void read(const Json& value, std::shared_ptr<const Template>& out, LoadContext& context);
+    static Json write(const std::shared_ptr<const Template>& value, const WriteContext& context);
 };
 
 // A sound's content path (WAV or Ogg Vorbis).
 template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
     static void read(const Json& value, std::shared_ptr<const AudioClip>& out, LoadContext& context);
+    static Json write(const std::shared_ptr<const AudioClip>& value, const WriteContext& context);
 };
 // An animation's content path.
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {
     static void read(const Json& value, std::shared_ptr<const AnimationClip>& out, LoadContext& context);
+    static Json write(const std::shared_ptr<const AnimationClip>& value, const WriteContext& context);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
@@ -93,6 +141,12 @@ template <class T> struct FieldCodec<std::vector<T>> {
             FieldCodec<T>::read(value[i], out[i], context);
         }
         context.setField(field);
+    }
+    static Json write(const std::vector<T>& value, const WriteContext& context) {
+        Json list = Json::array();
+        for (const T& entry : value)
+            list.push_back(FieldCodec<T>::write(entry, context));
+        return list;
     }
 };
 
@@ -110,6 +164,12 @@ struct FieldCodec<E> {
             names += names.empty() ? "\"" + std::string(name) + "\"" : ", \"" + std::string(name) + "\"";
         }
         context.fail("expected one of " + names);
+    }
+    static Json write(E value, const WriteContext&) {
+        for (const auto& [name, option] : fieldNames(E{}))
+            if (option == value)
+                return name;
+        return nullptr;
     }
 };
 
@@ -143,6 +203,12 @@ template <class T> T* resolveReference(const ReferenceText& reference, LoadConte
     }
 }
 
+// "#id", or "#id:Type" for a component. Objects made at run time have no file id and are written
+// by their path of names, {"path": "Shelf/Point 1"} (with "type" for a component), which only
+// dumps read.
+Json writeReference(const GameObject* object, const Component* component, const WriteContext& context);
+
+// Written as null when there is no target or it is gone.
 template <class T> struct FieldCodec<Ref<T>> {
     static void read(const Json& value, Ref<T>& out, LoadContext& context) {
         out = {};
@@ -150,6 +216,17 @@ template <class T> struct FieldCodec<Ref<T>> {
             return;
         ReferenceText reference = parseReference(value, context);
         context.defer([&out, reference, &context] { out = resolveReference<T>(reference, context); });
+    }
+    static Json write(const Ref<T>& value, const WriteContext& context) {
+        const T* target = value.get();
+        if (!target)
+            return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>)
+            return writeReference(target, nullptr, context);
+        else if constexpr (std::is_same_v<T, Transform>)
+            return writeReference(&target->gameObject(), nullptr, context);
+        else
+            return writeReference(&target->gameObject(), target, context);
     }
 };
 

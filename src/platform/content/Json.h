@@ -16,6 +16,8 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& label);
 // nothing that walks a parsed file recursively can run out of stack; numbers must fit a double.
 Json parseJsonText(const std::string& text, const std::string& label);
 constexpr int maximumJsonDepth = 512;
+// No number that content gives a float is larger either way: nothing in a scene is that big.
+constexpr float maximumContentNumber = 1e6f;
 
 // The JSON type of a value in words, for error messages ("a string", "an array").
 std::string describeJsonType(const Json& value);

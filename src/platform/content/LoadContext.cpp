@@ -2,12 +2,14 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/scene/GameObject.h"
 
 namespace platform {
 
 LoadContext::LoadContext(Assets& assets, const ProjectSettings& project, const ComponentRegistry& registry,
-                         std::string file)
-    : assets_(assets), project_(project), registry_(registry), file_(std::move(file)) {}
+                         std::string file, int templateNesting)
+    : assets_(assets), project_(project), registry_(registry), file_(std::move(file)),
+      templateNesting_(templateNesting) {}
 
 void LoadContext::enterObject(std::string name, std::string id) {
     here_ = Location{std::move(name), std::move(id), {}, {}};
@@ -30,6 +32,8 @@ void LoadContext::fail(const std::string& problem) const {
 void LoadContext::registerId(const std::string& id, GameObject& object) {
     if (!ids_.emplace(id, &object).second)
         fail("the id \"" + id + "\" is used twice in the file");
+    if (keepIds_)
+        object.setFileId(id);
 }
 
 GameObject* LoadContext::objectWithId(std::string_view id) const {
@@ -53,6 +57,9 @@ std::shared_ptr<const Template> LoadContext::loadTemplate(std::string_view path)
         fail(error.what());
     }
     if (checkTemplate_ && !assets_.isTemplateChecked(loaded->path)) {
+        if (templateNesting_ >= maximumTemplateNesting)
+            fail("templates name templates more than " + std::to_string(maximumTemplateNesting) +
+                 " levels deep");
         // Marked first: a template that names itself is checked once, not forever.
         assets_.markTemplateChecked(loaded->path);
         try {

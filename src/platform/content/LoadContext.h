@@ -19,9 +19,13 @@ class ComponentRegistry;
 class GameObject;
 class ProjectSettings;
 
+constexpr int maximumTemplateNesting = 16;
+
 class LoadContext {
 public:
-    LoadContext(Assets& assets, const ProjectSettings& project, const ComponentRegistry& registry, std::string file);
+    // `templateNesting` counts the template checks this file is built inside.
+    LoadContext(Assets& assets, const ProjectSettings& project, const ComponentRegistry& registry,
+                std::string file, int templateNesting = 0);
 
     Assets& assets() const { return assets_; }
     const ProjectSettings& project() const { return project_; }
@@ -35,13 +39,16 @@ public:
     [[noreturn]] void fail(const std::string& problem) const;
 
     void registerId(const std::string& id, GameObject& object);
+    // A scene file's objects keep their ids; a template's ids live only while it is built.
+    void keepIdsOnObjects() { keepIds_ = true; }
     GameObject* objectWithId(std::string_view id) const;
 
     // Runs once every object of the file exists; a failure there still names the field that asked.
     void defer(std::function<void()> resolve) { deferred_.emplace_back(here_, std::move(resolve)); }
     void resolveDeferred();
 
-    // The template at this content path, checked by building it once.
+    // The template at this content path, checked by building it once; a ContentError when the
+    // check would nest more than maximumTemplateNesting templates.
     std::shared_ptr<const Template> loadTemplate(std::string_view path);
     void setTemplateChecker(std::function<void(const Template&)> checker) { checkTemplate_ = std::move(checker); }
 
@@ -60,6 +67,8 @@ private:
     const ProjectSettings& project_;
     const ComponentRegistry& registry_;
     std::string file_;
+    int templateNesting_;
+    bool keepIds_ = false;
     Location here_;
     std::map<std::string, GameObject*, std::less<>> ids_;
     std::vector<std::pair<Location, std::function<void()>>> deferred_;

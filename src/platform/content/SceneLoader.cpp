@@ -30,24 +30,29 @@ std::string optionalString(const Json& description, const char* key, std::string
 }
 } // namespace
 
-LoadContext SceneLoader::contextFor(const std::string& label, Scene& scene) {
-    LoadContext context(assets_, project_, registry_, label);
-    context.setTemplateChecker([this, &scene](const Template& source) {
-        GameObject& trial = buildTemplate(source, scene, nullptr);
+LoadContext SceneLoader::contextFor(const std::string& label, Scene& scene, int nesting) {
+    LoadContext context(assets_, project_, registry_, label, nesting);
+    context.setTemplateChecker([this, &scene, nesting](const Template& source) {
+        GameObject& trial = buildTemplate(source, scene, nullptr, nesting + 1);
         Lifecycle::discard(trial);
     });
     return context;
 }
 
 std::vector<GameObject*> SceneLoader::buildScene(const Json& file, const std::string& label, Scene& scene) {
-    LoadContext context = contextFor(label, scene);
+    LoadContext context = contextFor(label, scene, 0);
+    context.keepIdsOnObjects();
     if (!file.is_object() || !file.contains("objects") || file.size() != 1 || !file["objects"].is_array())
         context.fail("a scene file holds exactly {\"objects\": [...]}");
     return build(file["objects"], context, scene, nullptr);
 }
 
 GameObject& SceneLoader::buildTemplate(const Template& source, Scene& scene, Transform* parent) {
-    LoadContext context = contextFor(assets_.root().string() + "/" + source.path, scene);
+    return buildTemplate(source, scene, parent, 0);
+}
+
+GameObject& SceneLoader::buildTemplate(const Template& source, Scene& scene, Transform* parent, int nesting) {
+    LoadContext context = contextFor(assets_.root().string() + "/" + source.path, scene, nesting);
     return *build(Json::array({source.root}), context, scene, parent).front();
 }
 
@@ -56,7 +61,7 @@ std::vector<GameObject*> SceneLoader::build(const Json& objects, LoadContext& co
     std::vector<GameObject*> roots;
     try {
         for (const Json& description : objects)
-            roots.push_back(&buildObject(description, context, scene, parent));
+            roots.push_back(&buildObject(description, context, scene, parent, 1));
         context.resolveDeferred();
     } catch (...) {
         for (GameObject* root : roots)
@@ -66,7 +71,8 @@ std::vector<GameObject*> SceneLoader::build(const Json& objects, LoadContext& co
     return roots;
 }
 
-GameObject& SceneLoader::buildObject(const Json& description, LoadContext& context, Scene& scene, Transform* parent) {
+GameObject& SceneLoader::buildObject(const Json& description, LoadContext& context, Scene& scene,
+                                     Transform* parent, int depth) {
     if (!description.is_object()) {
         // Blame the list it sits in, not the object read before it.
         context.enterObject(parent ? parent->name() : std::string(), {});
@@ -78,6 +84,9 @@ GameObject& SceneLoader::buildObject(const Json& description, LoadContext& conte
         return found != description.end() && found->is_string() ? found->get<std::string>() : std::string();
     };
     context.enterObject(description.contains("name") ? text("name") : "GameObject", text("id"));
+    if (depth > maximumObjectDepth)
+        context.fail("nested " + std::to_string(depth) + " levels deep; objects nest at most " +
+                     std::to_string(maximumObjectDepth) + " levels");
     requireKeys(description, {"id", "name", "tag", "layer", "active", "transform", "components", "children"},
                 "an object", context);
 
@@ -117,7 +126,7 @@ GameObject& SceneLoader::buildObject(const Json& description, LoadContext& conte
             if (!found->is_array())
                 context.fail("\"children\" must be an array");
             for (const Json& child : *found)
-                buildObject(child, context, scene, &object.transform());
+                buildObject(child, context, scene, &object.transform(), depth + 1);
         }
     } catch (...) {
         Lifecycle::discard(object);
@@ -174,6 +183,12 @@ void SceneLoader::addComponent(const Json& description, GameObject& object, Load
         if (key == "type")
             continue;
         context.setField(key);
+        if (key == "enabled") {
+            if (!value.is_boolean())
+                context.fail("expected true or false, found " + describeJsonType(value));
+            component.setEnabled(value.get<bool>());
+            continue;
+        }
         const FieldInfo* field = type->findField(key);
         if (!field)
             context.fail("unknown field");

@@ -6,8 +6,11 @@
 // Shape of a scene file: {"objects": [object, ...]}; of a template: {"object": object}.
 //   object: {"id": "bg", "name": "Background", "tag": "Untagged", "layer": "Default",
 //            "active": true, "transform": {"position": [x, y, z], "rotation": [x, y, z],
-//            "scale": [x, y, z]}, "components": [{"type": "SpriteRenderer", field: value, ...}],
-//            "children": [object, ...]}
+//            "scale": [x, y, z]}, "components": [{"type": "SpriteRenderer", "enabled": true,
+//            field: value, ...}], "children": [object, ...]}
+// A component with "enabled": false wakes with its object but is not enabled or started.
+// Objects nest at most maximumObjectDepth levels, and templates that name templates at most
+// maximumTemplateNesting levels, so that building a file cannot run out of stack.
 
 #include "platform/content/Json.h"
 
@@ -25,6 +28,8 @@ class Scene;
 class Transform;
 struct Template;
 
+constexpr int maximumObjectDepth = 200;
+
 class SceneLoader {
 public:
     SceneLoader(Assets& assets, const ProjectSettings& project, const ComponentRegistry& registry)
@@ -36,11 +41,14 @@ public:
     GameObject& buildTemplate(const Template& source, Scene& scene, Transform* parent);
 
 private:
+    GameObject& buildTemplate(const Template& source, Scene& scene, Transform* parent, int nesting);
     std::vector<GameObject*> build(const Json& objects, LoadContext& context, Scene& scene, Transform* parent);
-    GameObject& buildObject(const Json& description, LoadContext& context, Scene& scene, Transform* parent);
+    GameObject& buildObject(const Json& description, LoadContext& context, Scene& scene, Transform* parent,
+                            int depth);
     void readTransform(const Json& description, Transform& transform, LoadContext& context);
     void addComponent(const Json& description, GameObject& object, LoadContext& context);
-    LoadContext contextFor(const std::string& label, Scene& scene);
+    // `nesting` counts the template checks the file is built inside.
+    LoadContext contextFor(const std::string& label, Scene& scene, int nesting);
 
     Assets& assets_;
     const ProjectSettings& project_;

@@ -27,6 +27,10 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
+    // The id its scene file gave it, so that references can be written back as "#id"; empty for
+    // objects made at run time, template copies among them.
+    const std::string& fileId() const { return fileId_; }
+    void setFileId(std::string id) { fileId_ = std::move(id); }
 
     // Its own flag; activeInHierarchy is that flag and every parent's.
     bool activeSelf() const { return activeSelf_; }
@@ -101,6 +105,7 @@ private:
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string fileId_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

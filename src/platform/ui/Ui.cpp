@@ -61,9 +61,9 @@ void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& conte
     out.method = value["method"].get<std::string>();
     if (auto argument = value.find("argument"); argument != value.end()) {
         if (argument->is_number_integer())
-            out.argument = argument->get<int>();
+            FieldCodec<int>::read(*argument, out.argument.emplace<int>(), context);
         else if (argument->is_number())
-            out.argument = argument->get<float>();
+            FieldCodec<float>::read(*argument, out.argument.emplace<float>(), context);
         else if (argument->is_string())
             out.argument = argument->get<std::string>();
         else
@@ -77,6 +77,18 @@ void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& conte
         if (!context.registry().hasMethod(*out.target, out.method))
             context.fail("the target has no method \"" + out.method + "\" that scene data can call");
     });
+}
+
+Json FieldCodec<UiCall>::write(const UiCall& value, const WriteContext& context) {
+    Json call = {{"target", FieldCodec<Ref<Component>>::write(value.target, context)},
+                 {"method", value.method}};
+    if (const int* whole = std::get_if<int>(&value.argument))
+        call["argument"] = *whole;
+    else if (const float* number = std::get_if<float>(&value.argument))
+        call["argument"] = writeNumber(*number);
+    else if (const std::string* text = std::get_if<std::string>(&value.argument))
+        call["argument"] = *text;
+    return call;
 }
 
 void UiSystem::add(Component& widget) {

@@ -97,6 +97,7 @@ struct UiCall {
 
 template <> struct FieldCodec<UiCall> {
     static void read(const Json& value, UiCall& out, LoadContext& context);
+    static Json write(const UiCall& value, const WriteContext& context);
 };
 
 class UiButton final : public Component {

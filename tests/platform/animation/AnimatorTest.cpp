@@ -240,6 +240,7 @@ TEST_F(AnimatorClipFileTest, RefusesUnknownKeysWrongTypesAndBrokenFiles) {
         {"name not a string", R"({"name": 3})"},
         {"length a string", R"({"length": "1.0"})"},
         {"length below zero", R"({"length": -1})"},
+        {"length beyond a float", R"({"length": 1e39})"},
         {"loop a string", R"({"loop": "yes"})"},
         {"loop a number", R"({"loop": 1})"},
         {"an array", R"([{"name": "Open"}])"},

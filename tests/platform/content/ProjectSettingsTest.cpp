@@ -129,6 +129,8 @@ const BadSettings badSettings[] = {
      "\"Lava\""},
     {"physicsLayerWrapsToThree", [](Json& s) { s["physicsLayers"]["Lava"] = -4294967293ll; }, "physicsLayers",
      "\"Lava\""},
+    {"physicsLayerBeyondSigned64Bits", [](Json& s) { s["physicsLayers"]["Lava"] = 18446744073709551615ull; },
+     "physicsLayers", "\"Lava\""},
     {"physicsLayerReused", [](Json& s) { s["physicsLayers"]["Lava"] = 4; }, "physicsLayers", "used twice"},
     {"defaultPhysicsLayerNotZero",
      [](Json& s) {

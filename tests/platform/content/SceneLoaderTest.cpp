@@ -2,6 +2,7 @@
 
 #include "platform/Euler.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -40,7 +41,23 @@ public:
     int updates = 0;
 };
 
+// Counts the lifecycle steps it gets.
+class Steps final : public Component {
+public:
+    int awakes = 0;
+    int enables = 0;
+    int starts = 0;
+    int updates = 0;
+
+protected:
+    void awake() override { ++awakes; }
+    void onEnable() override { ++enables; }
+    void start() override { ++starts; }
+    void update() override { ++updates; }
+};
+
 void registerWiring(ComponentRegistry& registry) {
+    registry.add<Steps>("Steps");
     registry.add<Wiring>("Wiring")
         .field("target", &Wiring::target)
         .field("anchor", &Wiring::anchor)
@@ -207,6 +224,37 @@ TEST_F(SceneLoaderTest, LeftOutKeysTakeTheirDefaults) {
     expectNear(plain.transform().localScale(), {1, 1, 1});
     expectNear(plain.transform().localEulerAngles(), {0, 0, 0});
     EXPECT_EQ(bench.root(1).transform().childCount(), 0);
+}
+
+TEST_F(SceneLoaderTest, AComponentSwitchedOffInTheFileWakesButIsNotEnabledOrStartedUntilSwitchedOn) {
+    bench.open("off.json", R"({"objects": [{"name": "Cart", "components": [
+        {"type": "Steps", "enabled": false}, {"type": "Steps", "enabled": true}, {"type": "Steps"}]}]})");
+    const std::vector<Steps*> steps = bench.root(0).getComponents<Steps>();
+    ASSERT_EQ(steps.size(), 3u);
+    bench.engine().step(TestWorld::frame);
+    bench.engine().step(TestWorld::frame);
+    Steps& off = *steps[0];
+    EXPECT_FALSE(off.enabled());
+    EXPECT_FALSE(off.isActiveAndEnabled());
+    EXPECT_EQ(off.awakes, 1);
+    EXPECT_EQ(off.enables, 0);
+    EXPECT_EQ(off.starts, 0);
+    EXPECT_EQ(off.updates, 0);
+    for (const Steps* on : {steps[1], steps[2]}) {
+        EXPECT_TRUE(on->enabled());
+        EXPECT_EQ(on->awakes, 1);
+        EXPECT_EQ(on->enables, 1);
+        EXPECT_EQ(on->starts, 1);
+        EXPECT_EQ(on->updates, 2);
+    }
+
+    off.setEnabled(true);
+    EXPECT_EQ(off.enables, 1);
+    EXPECT_EQ(off.starts, 0) << "started before its first frame, not at once";
+    bench.engine().step(TestWorld::frame);
+    EXPECT_EQ(off.awakes, 1);
+    EXPECT_EQ(off.starts, 1);
+    EXPECT_EQ(off.updates, 1);
 }
 
 TEST_F(SceneLoaderTest, EmptySceneReplacesThePreviousOne) {
@@ -405,10 +453,149 @@ std::vector<BadFileCase> badFiles() {
                     {R"(object "Hinge" (id "hinge"))", "field \"count\""}},
         BadFileCase{"unnamedObjectIsNamedByItsDefaultName",
                     R"({"objects": [{"components": [{"type": "Tractor"}]}]})",
-                    {R"(object "GameObject")", "Tractor"}}};
+                    {R"(object "GameObject")", "Tractor"}},
+        BadFileCase{"enabledNotABoolean",
+                    cartWith(R"({"type": "Wiring", "enabled": "no"})"),
+                    {cartObject, "Wiring", "field \"enabled\"", "true or false"}}};
+}
+
+// Numbers a scene could not mean: beyond a float, absurdly far or big, or not above zero where
+// only a positive size makes sense.
+std::vector<BadFileCase> badNumbers() {
+    const std::string outOfRange = "out of range";
+    const std::string notPositive = "must be above 0";
+    auto cartAt = [](const std::string& transform) {
+        return R"({"objects": [{"id": "cart", "name": "Cart", "transform": {)" + transform + "}}]}";
+    };
+    return {BadFileCase{"floatBeyondAFloat",
+                        cartWith(R"({"type": "Wiring", "speed": 1e39})"),
+                        {cartObject, "Wiring", "field \"speed\"", outOfRange}},
+            BadFileCase{"absurdFloat",
+                        cartWith(R"({"type": "Wiring", "speed": -1000001})"),
+                        {cartObject, "field \"speed\"", outOfRange}},
+            BadFileCase{"absurdVectorEntry",
+                        cartWith(R"({"type": "Wiring", "offset": [0, 2e6]})"),
+                        {cartObject, "field \"offset\"", outOfRange}},
+            BadFileCase{"absurdPosition",
+                        cartAt(R"("position": [1e7, 0, 0])"),
+                        {cartObject, "field \"position\"", outOfRange}},
+            BadFileCase{"positionBeyondAFloat",
+                        cartAt(R"("position": [0, -1e300])"),
+                        {cartObject, "field \"position\"", outOfRange}},
+            BadFileCase{"absurdRotation",
+                        cartAt(R"("rotation": [0, 0, 1e9])"),
+                        {cartObject, "field \"rotation\"", outOfRange}},
+            BadFileCase{
+                "absurdScale", cartAt(R"("scale": [3e6, 1])"), {cartObject, "field \"scale\"", outOfRange}},
+            BadFileCase{"absurdOrthographicSize",
+                        cartWith(R"({"type": "Camera", "orthographicSize": 5e6})"),
+                        {cartObject, "Camera", "field \"orthographicSize\"", outOfRange}},
+            BadFileCase{"zeroOrthographicSize",
+                        cartWith(R"({"type": "Camera", "orthographicSize": 0})"),
+                        {cartObject, "Camera", "field \"orthographicSize\"", notPositive}},
+            BadFileCase{"negativeOrthographicSize",
+                        cartWith(R"({"type": "Camera", "orthographicSize": -5.4})"),
+                        {cartObject, "field \"orthographicSize\"", notPositive, "-5.4"}},
+            BadFileCase{"zeroCircleRadius",
+                        cartWith(R"({"type": "CircleCollider2D", "radius": 0})"),
+                        {cartObject, "CircleCollider2D", "field \"radius\"", notPositive}},
+            BadFileCase{"absurdCircleRadius",
+                        cartWith(R"({"type": "CircleCollider2D", "radius": 1e12})"),
+                        {cartObject, "field \"radius\"", outOfRange}},
+            BadFileCase{"boxColliderNegativeHeight",
+                        cartWith(R"({"type": "BoxCollider2D", "size": [1, -1]})"),
+                        {cartObject, "BoxCollider2D", "field \"size\"", notPositive}},
+            BadFileCase{"absurdColliderOffset",
+                        cartWith(R"({"type": "BoxCollider2D", "offset": [1e8, 0]})"),
+                        {cartObject, "field \"offset\"", outOfRange}},
+            BadFileCase{"absurdPolygonPoint",
+                        cartWith(R"({"type": "PolygonCollider2D", "points": [[0, 0], [1, 0], [0, 9e9]]})"),
+                        {cartObject, "field \"points[2]\"", outOfRange}},
+            BadFileCase{"zeroPixelsPerUnit",
+                        cartWith(R"({"type": "SpriteRenderer",
+                                 "sprite": {"art": "art/example/farm-panorama.svg", "pixelsPerUnit": 0}})"),
+                        {cartObject, "field \"sprite\"", "pixelsPerUnit must be above 0"}},
+            BadFileCase{"absurdSpritePivot",
+                        cartWith(R"({"type": "SpriteRenderer",
+                                 "sprite": {"art": "art/example/farm-panorama.svg", "pivot": [0.5, 1e7]}})"),
+                        {cartObject, "field \"sprite\"", outOfRange}},
+            BadFileCase{"slicedSpriteOfZeroWidth",
+                        cartWith(R"({"type": "SpriteRenderer", "drawMode": "sliced", "size": [0, 2]})"),
+                        {cartObject, "SpriteRenderer", "field \"size\"", notPositive}},
+            BadFileCase{"sortingOrderBeyond32Bits",
+                        cartWith(R"({"type": "SpriteRenderer", "sortingOrder": 2147483648})"),
+                        {cartObject, "field \"sortingOrder\"", outOfRange}},
+            BadFileCase{"sortingOrderBelow32Bits",
+                        cartWith(R"({"type": "SpriteRenderer", "sortingOrder": -2147483649})"),
+                        {cartObject, "field \"sortingOrder\"", outOfRange}},
+            BadFileCase{"sortingOrderThatWouldWrapToMinusOne",
+                        cartWith(R"({"type": "SpriteRenderer", "sortingOrder": 18446744073709551615})"),
+                        {cartObject, "field \"sortingOrder\"", outOfRange}},
+            BadFileCase{"zeroReferenceResolution",
+                        cartWith(R"({"type": "Canvas", "referenceResolution": [1920, 0]})"),
+                        {cartObject, "Canvas", "field \"referenceResolution\"", notPositive}},
+            BadFileCase{"zeroFontSize",
+                        cartWith(R"({"type": "UiText", "fontSize": 0})"),
+                        {cartObject, "UiText", "field \"fontSize\"", notPositive}},
+            BadFileCase{"buttonArgumentBeyond32Bits",
+                        cartWith(R"({"type": "UiButton", "onClickCalls": [
+                                 {"target": "#shed:SpriteRenderer", "method": "Open", "argument": 4294967296}]})"),
+                        {cartObject, "UiButton", "field \"onClickCalls[0]\"", outOfRange}},
+            BadFileCase{"buttonArgumentBeyondAFloat",
+                        cartWith(R"({"type": "UiButton", "onClickCalls": [
+                                 {"target": "#shed:SpriteRenderer", "method": "Open", "argument": 1e40}]})"),
+                        {cartObject, "field \"onClickCalls[0]\"", outOfRange}}};
+}
+
+// Objects nested `levels` deep, "Level 1" at the top; the deepest holds a SpriteRenderer that
+// the top one's Wiring points at.
+std::string nestedObjects(int levels) {
+    std::string json;
+    for (int level = 1; level <= levels; ++level)
+        json += R"({"id": "level)" + std::to_string(level) + R"(", "name": "Level )" + std::to_string(level) +
+                "\"" +
+                (level == 1 ? R"(, "components": [{"type": "Wiring", "renderer": "#level)" +
+                                  std::to_string(levels) + R"(:SpriteRenderer"}])"
+                            : "") +
+                (level == levels ? R"(, "components": [{"type": "SpriteRenderer"}])" : R"(, "children": [)");
+    json += "}";
+    for (int level = 1; level < levels; ++level)
+        json += "]}";
+    return R"({"objects": [)" + json + "]}";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(badFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Numbers, BadSceneFileTest, ::testing::ValuesIn(badNumbers()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Nesting, BadSceneFileTest,
+                         ::testing::Values(BadFileCase{
+                             "objectsNested201Deep",
+                             nestedObjects(maximumObjectDepth + 1),
+                             {R"(object "Level 201" (id "level201"))", "at most 200"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoaderTest, ObjectsNestedAsDeepAsAllowedLoadLiveAndGo) {
+    bench.open("deep.json", nestedObjects(maximumObjectDepth));
+    GameObject* deepest = &bench.root(0);
+    int levels = 1;
+    while (deepest->transform().childCount() == 1) {
+        deepest = &deepest->transform().child(0).gameObject();
+        ++levels;
+    }
+    EXPECT_EQ(levels, maximumObjectDepth);
+    EXPECT_EQ(deepest->name(), "Level 200");
+    EXPECT_TRUE(deepest->activeInHierarchy());
+    const Wiring* top = bench.root(0).getComponent<Wiring>();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->renderer.get(), deepest->getComponent<SpriteRenderer>());
+    bench.root(0).transform().setLocalPosition({1, 2, 0});
+    expectNear(deepest->transform().worldPosition(), {1, 2, 0});
+    bench.engine().step(TestWorld::frame);
+    bench.engine().destroy(bench.root(0));
+    bench.engine().step(TestWorld::frame);
+    EXPECT_TRUE(bench.scene().roots().empty());
+    EXPECT_EQ(bench.scene().objectCount(), 0u);
+}
 
 } // namespace
