@@ -103,19 +103,20 @@ TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
     }
 }
 
-// The carrot seed packet (80 x 110: a dark purple top, a purple packet, a carrot in the middle)
-// goes from seed shelf point 1 at (-6.6, 0.65) onto plot 1 at (-1.4, -2.45) of the crop field.
+// The carrot seed packet (184 x 216: a dark purple top, a purple packet, a carrot in the middle,
+// standing on its bottom edge) is picked up by its middle on seed shelf point 1, its foot at
+// (-5.98, 0.84), and let go with its foot on plot 1 at (-0.8, -2.45) of the crop field.
 TEST(ScreenshotTest, ASeedDroppedOnAPlotIsDrawnOnTheField) {
     TemporaryFolder folder;
     const auto picture =
-        screenshot(folder, "3.CropFieldScene", 2.0, dragScript(150, 302.5f, 410, 147.5f, true));
+        screenshot(folder, "3.CropFieldScene", 2.0, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
     expectProbes(*picture, {
-                               {"the carrot in the packet's middle", 410, 146, "#ff8c2b", true},
-                               {"the packet's left side", 394, 145, "#8e6ad8", true},
-                               {"the packet's dark top", 410, 168, "#6c48b8", true},
-                               {"the field beside the packet", 440, 130, "#8e6ad8", false},
-                               {"the shelf where the packet was", 150, 302, "#8e6ad8", false},
+                               {"the carrot in the packet's middle", 440, 195, "#ff8c2b", true},
+                               {"the packet's left side", 404, 180, "#8e6ad8", true},
+                               {"the packet's dark top", 440, 240, "#6c48b8", true},
+                               {"the field beside the packet", 510, 125, "#8e6ad8", false},
+                               {"the shelf where the packet was", 181, 366, "#8e6ad8", false},
                            });
 }
 
