@@ -109,8 +109,7 @@ TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
 // (-5.98, 0.84), and let go with its foot on plot 1 at (-0.8, -2.45) of the crop field.
 TEST(ScreenshotTest, ASeedDroppedOnAPlotIsDrawnOnTheField) {
     TemporaryFolder folder;
-    const auto picture =
-        screenshot(folder, "3.CropFieldScene", 2.0, dragScript(181, 366, 440, 201.5f, true));
+    const auto picture = screenshot(folder, "3.CropFieldScene", 2.0, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
     expectProbes(*picture, {
                                {"the carrot in the packet's middle", 440, 195, "#ff8c2b", true},
