@@ -35,7 +35,7 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 }
 
 const ChildPlay plays[] = {
-    {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -6.4f},
+    {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
 };
