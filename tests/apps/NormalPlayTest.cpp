@@ -34,6 +34,11 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
     *out << play.scene;
 }
 
+// The scripts, in screen pixels of 1920 x 1080. Crop field: the four seed packets onto a plot,
+// the table, the basket (which sends its packet home) and the grass. Sandbox: the egg onto the
+// table, the radio onto the shelf's free point, the milk bottle into the basket, the carrot into
+// the bucket, the apple onto the table (which does not take it: it falls to the floor), into the
+// juicer and out of it onto the floor. Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},

@@ -97,11 +97,12 @@ TEST(WindowPlayerTest, AMouseDragInTheWindowMovesAnItemAndThePlayerClosesByItsel
     ASSERT_FALSE(window.empty()) << "no window appeared";
 
     // Window points from the top left: the bottle's middle at (200, 440); let go at (425, 175), its
-    // foot then lands on shelf point 2.
+    // foot then lands on shelf point 2. The moves before the last already hold its foot over the
+    // shelf, so a slow frame that sees the last move only with the release still lands it there.
     xdotool(*xdo, display.name(), {"mousemove", "--window", window,  "200", "440",       "sleep",    "0.3",
                                    "mousedown", "1",        "sleep", "0.2", "mousemove", "--window", window,
-                                   "275",       "352",      "sleep", "0.1", "mousemove", "--window", window,
-                                   "350",       "263",      "sleep", "0.1", "mousemove", "--window", window,
+                                   "290",       "230",      "sleep", "0.1", "mousemove", "--window", window,
+                                   "400",       "180",      "sleep", "0.1", "mousemove", "--window", window,
                                    "425",       "175",      "sleep", "0.3", "mouseup",   "1"},
             folder);
 
