@@ -72,13 +72,14 @@ class SandboxRunTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         run_ = new Run;
+        // Items stand on their foot; each is held by its middle, so the foot is a little below the finger.
         const std::vector<Drag> drags = {
-            {"milk bottle onto the shelf's free point", {-2.0f, -3.6f}, {-4.0f, 1.8f}},
-            {"radio into the basket, which sends it home", {-6.5f, -3.8f}, {6.5f, -3.2f}},
-            {"egg onto the table", {-5.0f, 1.85f}, {1.5f, -0.255f}},
-            {"apple into the juicer, which spins", {-6.2f, 1.85f}, {9.2f, -1.3f}},
-            {"carrot let go above the table", {3.5f, -4.1f}, {2.5f, 2.5f}},
-            {"radio, back home, let go above the floor", {-6.5f, -3.8f}, {-1.0f, 0.5f}},
+            {"milk bottle onto the shelf's free point", {-5.6f, -3.4f}, {-1.1f, 1.9f}},
+            {"radio into the basket, which sends it home", {-3.4f, 1.4f}, {-0.8f, -3.0f}},
+            {"egg onto the table", {-5.7f, 1.6f}, {1.2f, 0.435f}},
+            {"apple into the juicer, which spins", {8.4f, -3.8f}, {5.6f, -0.2f}},
+            {"carrot let go above the table", {-3.2f, -3.6f}, {2.6f, 2.8f}},
+            {"radio, back home, let go above the floor", {-3.4f, 1.4f}, {-6.0f, -0.66f}},
         };
         const auto script = run_->folder.write("drags.json", inputScript(drags).dump());
         const auto dump = run_->folder.path() / "dump.json";
@@ -151,14 +152,14 @@ TEST_P(SandboxLandingTest, EachItemEndsWhereItsDropPathLeadsIt) {
 }
 
 // Heights order items as |540 - trunc(100 y)| under the 10.8-unit background, and scale them by
-// 0.4 + 0.6 * clamp(y / -2) on the ground.
+// 0.9 + 0.1 * clamp(y / -2.6) on the ground and the table.
 INSTANTIATE_TEST_SUITE_P(
     Items, SandboxLandingTest,
-    ::testing::Values(Landing{"Shelf/Point 2/Milk Bottle", "Shelf/Point 2", {-3.8f, 1.85f, 0.0f}, 1.0f, 11},
-                      Landing{"Radio", nullptr, {-1.0f, -2.6f, 0.0f}, 1.0f, 800},
-                      Landing{"Table/Egg", "Table", {1.5f, -0.255f, 0.0f}, 0.4765f, 565},
-                      Landing{"Juicer/Point/Apple", "Juicer/Point", {10.0f, -0.6f, 0.0f}, 1.0f, 21},
-                      Landing{"Table/Carrot", "Table", {2.5f, -1.5f, 0.0f}, 0.85f, 690}),
+    ::testing::Values(Landing{"Shelf/Point 2/Milk Bottle", "Shelf/Point 2", {-1.1f, 0.56f, 0.0f}, 1.0f, 11},
+                      Landing{"Radio", nullptr, {-6.0f, -2.6f, 0.0f}, 1.0f, 800},
+                      Landing{"Table/Egg", "Table", {1.2f, -0.605f, 0.0f}, 0.92327f, 600},
+                      Landing{"Juicer/Point/Apple", "Juicer/Point", {5.6f, -1.21f, 0.0f}, 1.0f, 21},
+                      Landing{"Table/Carrot", "Table", {2.6f, -0.7f, 0.0f}, 0.92692f, 610}),
     [](const auto& info) { return std::string(1, char('A' + info.index)); });
 
 TEST_F(SandboxRunTest, TheShelfHasGivenUpTheItemsTakenFromIt) {

@@ -58,41 +58,42 @@ std::optional<Picture> screenshot(const TemporaryFolder& folder, const std::stri
     return picture;
 }
 
-// The milk bottle (70 x 130 picture pixels: blue cap on top, blue label low down, white body) is
-// dragged from the floor at (-2, -3.6) onto shelf point 2 at (-3.8, 1.85); the shelf's board
-// spans y 1.11 to 1.45 there, so the bottle's foot, at 1.2, stands in front of it.
+// The milk bottle (180 x 272 picture pixels: blue cap on top, blue label low down, white body,
+// standing on its bottom edge) is picked up by its middle on the floor, its foot at (-5.6, -4.7),
+// and let go with its foot on shelf point 2 at (-1.1, 0.56); the shelf's board spans y 0.34 to 0.7
+// there, so the bottle's foot stands in front of it.
 TEST(ScreenshotTest, ADroppedItemStandsOnItsPointInFrontOfTheShelf) {
     TemporaryFolder folder;
-    const auto picture = screenshot(folder, "Sandbox", 2.0, dragScript(380, 90, 290, 362.5f, true));
+    const auto picture = screenshot(folder, "Sandbox", 2.0, dragScript(200, 100, 425, 365, true));
     ASSERT_TRUE(picture);
     expectProbes(*picture,
                  {
-                     {"the cap, at the top of the bottle", 290, 391, "#4a90d9", true},
-                     {"the label, low on the bottle, left of its circle", 280, 347, "#4a90d9", true},
-                     {"the body between cap and label", 290, 375, "#ffffff", true},
-                     {"the bottle's foot, over the shelf's board", 290, 335, "#ffffff", true},
-                     {"the board beside the bottle", 260, 335, "#a0612f", true},
-                     {"the floor where the bottle was", 380, 90, "#ffffff", false},
+                     {"the cap, at the top of the bottle", 425, 426, "#4a90d9", true},
+                     {"the label, low on the bottle, left of its circle", 400, 340, "#4a90d9", true},
+                     {"the body between cap and label", 425, 384, "#ffffff", true},
+                     {"the bottle's foot, over the shelf's board", 425, 303, "#ffffff", true},
+                     {"the board beside the bottle", 485, 297, "#a0612f", true},
+                     {"the floor where the bottle was", 200, 100, "#ffffff", false},
                  });
 }
 
-// Held over the basket (sorting order 900, above the bottle's 890), the dragged bottle is on the
-// drag layer and covers it; without the drag, the same pixels are the basket's.
+// Held over the basket (sorting order 900, above the egg's 11 from the shelf), the dragged egg is
+// on the drag layer and covers it; without the drag, the same pixels are the basket's.
 TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
-    const std::vector<Probe> bottle = {
-        {"the bottle's label", 795, 99, "#4a90d9", true},
-        {"the bottle's neck", 805, 120, "#ffffff", true},
+    const std::vector<Probe> egg = {
+        {"the egg, low down", 427, 77, "#fff4e0", true},
+        {"the egg, over the basket's rim", 440, 87, "#fff4e0", true},
     };
     const std::vector<Probe> basket = {
-        {"the basket's weave", 795, 99, "#d9a253", true},
-        {"the basket's rim", 805, 120, "#b07a3c", true},
+        {"the basket's weave", 427, 77, "#d9a253", true},
+        {"the basket's rim", 440, 87, "#b07a3c", true},
     };
     {
         SCOPED_TRACE("the finger still down over the basket");
         TemporaryFolder folder;
-        const auto picture = screenshot(folder, "Sandbox", 1.2, dragScript(380, 90, 805, 110, false));
+        const auto picture = screenshot(folder, "Sandbox", 1.2, dragScript(195, 350, 440, 100, false));
         ASSERT_TRUE(picture);
-        expectProbes(*picture, bottle);
+        expectProbes(*picture, egg);
     }
     {
         SCOPED_TRACE("no drag");
@@ -103,19 +104,19 @@ TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
     }
 }
 
-// The carrot seed packet (80 x 110: a dark purple top, a purple packet, a carrot in the middle)
-// goes from seed shelf point 1 at (-6.6, 0.65) onto plot 1 at (-1.4, -2.45) of the crop field.
+// The carrot seed packet (184 x 216: a dark purple top, a purple packet, a carrot in the middle,
+// standing on its bottom edge) is picked up by its middle on seed shelf point 1, its foot at
+// (-5.98, 0.84), and let go with its foot on plot 1 at (-0.8, -2.45) of the crop field.
 TEST(ScreenshotTest, ASeedDroppedOnAPlotIsDrawnOnTheField) {
     TemporaryFolder folder;
-    const auto picture =
-        screenshot(folder, "3.CropFieldScene", 2.0, dragScript(150, 302.5f, 410, 147.5f, true));
+    const auto picture = screenshot(folder, "3.CropFieldScene", 2.0, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
     expectProbes(*picture, {
-                               {"the carrot in the packet's middle", 410, 146, "#ff8c2b", true},
-                               {"the packet's left side", 394, 145, "#8e6ad8", true},
-                               {"the packet's dark top", 410, 168, "#6c48b8", true},
-                               {"the field beside the packet", 440, 130, "#8e6ad8", false},
-                               {"the shelf where the packet was", 150, 302, "#8e6ad8", false},
+                               {"the carrot in the packet's middle", 440, 195, "#ff8c2b", true},
+                               {"the packet's left side", 404, 180, "#8e6ad8", true},
+                               {"the packet's dark top", 440, 240, "#6c48b8", true},
+                               {"the field beside the packet", 510, 125, "#8e6ad8", false},
+                               {"the shelf where the packet was", 181, 366, "#8e6ad8", false},
                            });
 }
 

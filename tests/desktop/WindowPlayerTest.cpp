@@ -96,12 +96,16 @@ TEST(WindowPlayerTest, AMouseDragInTheWindowMovesAnItemAndThePlayerClosesByItsel
     }
     ASSERT_FALSE(window.empty()) << "no window appeared";
 
-    // Window points from the top left: the bottle at (380, 450), shelf point 2 at (290, 178).
-    xdotool(*xdo, display.name(), {"mousemove", "--window", window,  "380", "450",       "sleep",    "0.3",
+    // Window points from the top left: the bottle's middle at (200, 440); let go at (425, 175), its
+    // foot then lands on shelf point 2. The moves before the last already hold its foot over the
+    // shelf, so a slow frame that sees the last move only with the release still lands it there.
+    // The press waits out the first frames, which draw every picture for the first time and are
+    // slow under the sanitizers on a busy machine.
+    xdotool(*xdo, display.name(), {"mousemove", "--window", window,  "200", "440",       "sleep",    "1.5",
                                    "mousedown", "1",        "sleep", "0.2", "mousemove", "--window", window,
-                                   "350",       "360",      "sleep", "0.1", "mousemove", "--window", window,
-                                   "320",       "270",      "sleep", "0.1", "mousemove", "--window", window,
-                                   "290",       "178",      "sleep", "0.3", "mouseup",   "1"},
+                                   "290",       "230",      "sleep", "0.1", "mousemove", "--window", window,
+                                   "400",       "180",      "sleep", "0.1", "mousemove", "--window", window,
+                                   "425",       "175",      "sleep", "0.3", "mouseup",   "1"},
             folder);
 
     const RunResult run = player.wait(40s);

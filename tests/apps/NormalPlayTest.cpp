@@ -1,0 +1,109 @@
+// Normal play of every scene of the catalogue, headless: a scripted child picks up every item of
+// the opening view and lets it go where it fits, then pans the scene to one end and the other.
+// The game must log nothing but its info diagnostics on the way.
+
+#include "TestWorld.h"
+
+#include "platform/content/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace testing_support;
+
+const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+
+struct ChildPlay {
+    const char* scene;
+    const char* script;
+    double seconds;
+    int dropsIntoAreas; // the script's drops that an area takes
+    float cameraX;      // the last pan ends at the left end of the scene
+};
+
+void PrintTo(const ChildPlay& play, std::ostream* out) {
+    *out << play.scene;
+}
+
+// The scripts, in screen pixels of 1920 x 1080. Crop field: the four seed packets onto a plot,
+// the table, the basket (which sends its packet home) and the grass. Sandbox: the egg onto the
+// table, the radio onto the shelf's free point, the milk bottle into the basket, the carrot into
+// the bucket, the apple onto the table (which does not take it: it falls to the floor), into the
+// juicer and out of it onto the floor. Example: pans only.
+const ChildPlay plays[] = {
+    {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
+    {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
+    {"Example", "child-example.json", 1.6, 0, -5.4f},
+};
+
+// Standard output carries every log line without its level: these are the lines the game writes
+// at info level, so any other line is a warning or an error.
+const std::set<std::string> infoLines = {
+    "Object is dragged inside an area",
+    "We raycasted and get an area with points or nor..",
+};
+constexpr const char* dropIntoArea = "Object is dragged inside an area";
+
+std::string textOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(NormalPlayTest, EverySceneOfTheCatalogueHasAChildsScript) {
+    const ProjectSettings project = ProjectSettings::load(contentFolder() / "project.json");
+    for (const SceneEntry& entry : project.scenes()) {
+        const bool scripted = std::any_of(std::begin(plays), std::end(plays),
+                                          [&](const ChildPlay& play) { return entry.name == play.scene; });
+        EXPECT_TRUE(scripted) << "no child's script for the scene " << entry.name;
+    }
+}
+
+class NormalPlayTest : public ::testing::TestWithParam<ChildPlay> {};
+
+TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
+    const ChildPlay& play = GetParam();
+    TemporaryFolder folder;
+    const auto out = folder.path() / "stdout.txt";
+    const auto err = folder.path() / "stderr.txt";
+    const auto dump = folder.path() / "dump.json";
+    const std::string command = std::string(FARMPLAY_BINARY) + " --headless --scene '" + play.scene +
+                                "' --seconds " + std::to_string(play.seconds) + " --input '" +
+                                (fixtures / play.script).string() + "' --dump '" + dump.string() +
+                                "' --data-dir '" + (folder.path() / "data").string() + "' > '" +
+                                out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << textOf(err);
+    EXPECT_EQ(textOf(err), "");
+
+    int drops = 0;
+    std::istringstream lines(textOf(out));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(infoLines.contains(line)) << "logged: " << line;
+        drops += line == dropIntoArea ? 1 : 0;
+    }
+    EXPECT_EQ(drops, play.dropsIntoAreas) << "the child's drops did not all reach their areas";
+
+    const Json scene = Json::parse(textOf(dump));
+    const auto& objects = scene.at("objects");
+    const auto camera = std::find_if(objects.begin(), objects.end(),
+                                     [](const Json& object) { return object.at("path") == "Main Camera"; });
+    ASSERT_NE(camera, objects.end());
+    EXPECT_NEAR((*camera).at("position").at(0).get<float>(), play.cameraX, 1e-3f)
+        << "the child's pans did not reach the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, NormalPlayTest, ::testing::ValuesIn(plays),
+                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+
+} // namespace
