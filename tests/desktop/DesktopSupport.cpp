@@ -181,19 +181,19 @@ std::optional<std::filesystem::path> findProgram(const std::string& name) {
     return std::nullopt;
 }
 
-std::string dragScript(float fromX, float fromY, float toX, float toY, bool release, double delay) {
+std::string dragScript(float fromX, float fromY, float toX, float toY, bool release) {
     platform::Json events = platform::Json::array();
-    events.push_back({{"t", delay + 0.2}, {"type", "down"}, {"x", fromX}, {"y", fromY}});
+    events.push_back({{"t", 0.2}, {"type", "down"}, {"x", fromX}, {"y", fromY}});
     constexpr int steps = 10;
     for (int i = 1; i <= steps; ++i) {
         const float f = float(i) / steps;
-        events.push_back({{"t", delay + 0.2 + 0.05 * i},
+        events.push_back({{"t", 0.2 + 0.05 * i},
                           {"type", "move"},
                           {"x", fromX + (toX - fromX) * f},
                           {"y", fromY + (toY - fromY) * f}});
     }
     if (release)
-        events.push_back({{"t", delay + 0.9}, {"type", "up"}, {"x", toX}, {"y", toY}});
+        events.push_back({{"t", 0.9}, {"type", "up"}, {"x", toX}, {"y", toY}});
     return events.dump();
 }
 

@@ -76,8 +76,7 @@ RunResult runFarmplay(const std::vector<std::string>& arguments, const std::file
 std::optional<std::filesystem::path> findProgram(const std::string& name);
 
 // An input script that presses at `from` at 0.2 s, drags to `to` in ten steps by 0.7 s and,
-// when `release`, lifts the finger there at 0.9 s, all `delay` seconds later; screen pixels
-// from the bottom left.
-std::string dragScript(float fromX, float fromY, float toX, float toY, bool release, double delay = 0.0);
+// when `release`, lifts the finger there at 0.9 s; screen pixels from the bottom left.
+std::string dragScript(float fromX, float fromY, float toX, float toY, bool release);
 
 } // namespace desktop_testing

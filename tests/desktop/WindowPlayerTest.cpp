@@ -116,7 +116,7 @@ TEST_F(WindowPlayerTest, AMouseDragInTheWindowMovesAnItemAndThePlayerClosesByIts
     const auto dump = folder_.path() / "dump.json";
     const auto shot = folder_.path() / "window.png";
     Child player(FARMPLAY_BINARY,
-                 {"--scene", "Sandbox", "--screen", "960x540", "--seconds", "6", "--dump", dump.string(),
+                 {"--scene", "Sandbox", "--screen", "960x540", "--seconds", "8", "--dump", dump.string(),
                   "--screenshot", shot.string(), "--data-dir", (folder_.path() / "data").string()},
                  environment({{"SDL_AUDIODRIVER", "dummy"}}), folder_.path());
     ASSERT_TRUE(player.started());
@@ -130,14 +130,18 @@ TEST_F(WindowPlayerTest, AMouseDragInTheWindowMovesAnItemAndThePlayerClosesByIts
             std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(window.empty()) << "no window appeared";
+    // The first frames draw the scene's art, slowly on a busy machine or under the sanitizers; a
+    // press and a release that fell into one such frame would be no drag at all.
+    std::this_thread::sleep_for(2s);
 
     // Window points from the top left: the bottle at (380, 450), shelf point 2 at (290, 178).
+    // The pauses are long enough that the press and the first move come in separate frames.
     xdotool(*xdotool_, display_->name(),
             {"mousemove", "--window", window,  "380", "450",       "sleep",    "0.3",
-             "mousedown", "1",        "sleep", "0.2", "mousemove", "--window", window,
-             "350",       "360",      "sleep", "0.1", "mousemove", "--window", window,
-             "320",       "270",      "sleep", "0.1", "mousemove", "--window", window,
-             "290",       "178",      "sleep", "0.3", "mouseup",   "1"},
+             "mousedown", "1",        "sleep", "0.5", "mousemove", "--window", window,
+             "350",       "360",      "sleep", "0.2", "mousemove", "--window", window,
+             "320",       "270",      "sleep", "0.2", "mousemove", "--window", window,
+             "290",       "178",      "sleep", "0.5", "mouseup",   "1"},
             folder_);
 
     const RunResult run = player.wait(40s);
@@ -162,13 +166,20 @@ TEST_F(WindowPlayerTest, AMouseDragInTheWindowMovesAnItemAndThePlayerClosesByIts
 TEST_F(WindowPlayerTest, AScriptInPixelsOfTheScreenDragsInASmallerWindowAndStderrStaysEmpty) {
     // The sandbox shows 10.8 units on the screen's height, the origin in the middle: the bottle
     // at (-2, -3.6), shelf point 2 at (-4, 1.8). The real clock runs while the first frames
-    // draw the scene's art, slowly on a busy machine, so the drag waits for them.
-    const auto script = folder_.write("drag.json", dragScript(760, 180, 560, 720, true, 2.0));
+    // draw the scene's art, slowly on a busy machine, so the drag waits for them, and it holds
+    // still after the press so that the press comes in a frame of its own.
+    Json events = Json::array({{{"comment", "the milk bottle onto shelf point 2"}},
+                               {{"t", 2.0}, {"type", "down"}, {"x", 760}, {"y", 180}}});
+    for (int step = 1; step <= 5; ++step)
+        events.push_back(
+            {{"t", 2.5 + 0.1 * step}, {"type", "move"}, {"x", 760 - 40 * step}, {"y", 180 + 108 * step}});
+    events.push_back({{"t", 3.5}, {"type", "up"}, {"x", 560}, {"y", 720}});
+    const auto script = folder_.write("drag.json", events.dump());
     const auto dump = folder_.path() / "dump.json";
     Child player(FARMPLAY_BINARY,
-                 {"--scene", "Sandbox", "--screen", "1920x1080", "--seconds", "4", "--input", script.string(),
-                  "--dump", dump.string(), "--dump-at", "2.5", "--dump-at", "0", "--data-dir",
-                  (folder_.path() / "data").string()},
+                 {"--scene", "Sandbox", "--screen", "1920x1080", "--seconds", "4.5", "--input",
+                  script.string(), "--dump", dump.string(), "--dump-at", "2.4", "--dump-at", "0",
+                  "--data-dir", (folder_.path() / "data").string()},
                  environment(), folder_.path());
     ASSERT_TRUE(player.started());
     const RunResult run = player.wait(40s);
@@ -181,12 +192,12 @@ TEST_F(WindowPlayerTest, AScriptInPixelsOfTheScreenDragsInASmallerWindowAndStder
     EXPECT_EQ((*bottle)["parent"], "Shelf/Point 2") << "the script missed in the shrunk window";
     EXPECT_EQ(clipsPlayed(scene), (std::vector<std::string>{"sounds/tap.wav", "sounds/place.wav"}));
 
-    // The window's clock is the script's: pressed at 2.2 s, the bottle is carried at 2.5 s.
+    // The window's clock is the script's: pressed at 2 s, the bottle is carried at 2.4 s.
     const Json& at = scene.at("at");
     ASSERT_EQ(at.size(), 2u);
     EXPECT_EQ(at[0]["t"], 0.0);
     EXPECT_EQ(at[0]["touchCore"]["selectedItem"], nullptr);
-    EXPECT_EQ(at[1]["t"], 2.5);
+    EXPECT_EQ(at[1]["t"], 2.4);
     EXPECT_EQ(at[1]["touchCore"]["selectedItem"], "Milk Bottle");
     EXPECT_EQ(at[1]["touchCore"]["cameraStop"], true);
 }
