@@ -7,6 +7,9 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
+#include <algorithm>
+#include <functional>
+
 #ifndef FARM_CONTENT_DIR
 #error "FARM_CONTENT_DIR names the content folder the runner uses by default"
 #endif
@@ -23,12 +26,44 @@ std::filesystem::path contentOf(const Options& options) {
     return options.contentDir.value_or(FARM_CONTENT_DIR);
 }
 
-bool folderOfExists(const std::filesystem::path& file) {
-    return std::filesystem::is_directory(file.has_parent_path() ? file.parent_path() : ".");
-}
-
 std::string folderOf(const std::filesystem::path& file) {
     return file.has_parent_path() ? file.parent_path().string() : ".";
+}
+
+std::string kindOf(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::symlink:
+        return "a symbolic link";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "a device";
+    default:
+        return "not a regular file";
+    }
+}
+
+// The file the run writes at its end: in a folder that exists, and new or a regular file, since
+// the file is replaced by a rename, which would put a file in place of a link, a FIFO or a device.
+bool checkTarget(const char* option, const std::optional<std::filesystem::path>& file, std::string& problem) {
+    if (!file)
+        return true;
+    if (!std::filesystem::is_directory(folderOf(*file))) {
+        problem = std::string(option) + ": the folder " + folderOf(*file) + " does not exist";
+        return false;
+    }
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(*file, error).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular)
+        return true;
+    problem =
+        std::string(option) + ": " + file->string() + " is " + kindOf(type) + "; it must be a regular file";
+    return false;
 }
 } // namespace
 
@@ -43,17 +78,11 @@ std::unique_ptr<GameSession> GameSession::prepare(const Options& options, std::s
         problem = error.what();
         return nullptr;
     }
-    if (options.dumpFile && !folderOfExists(*options.dumpFile)) {
-        problem = "--dump: the folder " + folderOf(*options.dumpFile) + " does not exist";
+    if (!checkTarget("--dump", options.dumpFile, problem) ||
+        !checkTarget("--screenshot", options.screenshotFile, problem))
         return nullptr;
-    }
-    if (options.screenshotFile && !folderOfExists(*options.screenshotFile)) {
-        problem = "--screenshot: the folder " + folderOf(*options.screenshotFile) + " does not exist";
-        return nullptr;
-    }
-    if (options.dataDir && std::filesystem::exists(*options.dataDir) &&
-        !std::filesystem::is_directory(*options.dataDir)) {
-        problem = "--data-dir: " + options.dataDir->string() + " is not a folder";
+    if (auto folder = dataFolderProblem(project->appId(), options.dataDir, "--data-dir")) {
+        problem = *folder;
         return nullptr;
     }
     return std::unique_ptr<GameSession>(new GameSession(options, std::move(*project), std::move(script)));
@@ -65,7 +94,11 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     farm::registerGame(registry_);
     registry_.resetStatics();
     engine_ = std::make_unique<Engine>(project_, registry_, assets_, seed);
+    sounds_ = std::make_unique<SoundLog>(engine_->recordedAudio());
+    engine_->setAudio(sounds_.get());
     engine_->screen() = {options.screenWidth, options.screenHeight};
+    dumpTimes_ = options.dumpTimes;
+    std::sort(dumpTimes_.begin(), dumpTimes_.end(), std::greater<>());
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
 }
@@ -80,17 +113,46 @@ bool GameSession::openScene(std::string& problem) {
     return true;
 }
 
-void GameSession::feedScript(double seconds) {
-    if (script_)
-        script_->feedUntil(seconds, engine_->input());
+void GameSession::beginFrame(double seconds) {
+    takeDueDumps(seconds);
+    sounds_->setTime(seconds);
+    if (script_) {
+        const Screen& screen = engine_->screen();
+        script_->feedUntil(seconds, engine_->input(),
+                           {float(screen.width) / float(options_.screenWidth),
+                            float(screen.height) / float(options_.screenHeight)});
+    }
 }
 
-bool GameSession::writeDump(std::string& problem) const {
-    if (!options_.dumpFile ||
-        writeFileAtomically(*options_.dumpFile, dumpScene(*engine_).dump(2) + "\n", problem))
+bool GameSession::finish(double seconds, std::string& problem) {
+    takeDueDumps(seconds);
+    if (!options_.dumpFile)
+        return true;
+    Json end = dump();
+    end["at"] = dumpsAt_;
+    if (writeFileAtomically(*options_.dumpFile, end.dump(2) + "\n", problem))
         return true;
     problem = "--dump: " + problem;
     return false;
+}
+
+void GameSession::playThrough(AudioBackend* speakers) {
+    sounds_->setOutput(speakers ? *speakers : engine_->recordedAudio());
+}
+
+Json GameSession::dump() const {
+    Json scene = dumpScene(*engine_);
+    scene["sounds"] = sounds_->entries();
+    return scene;
+}
+
+void GameSession::takeDueDumps(double seconds) {
+    while (!dumpTimes_.empty() && dumpTimes_.back() <= seconds + InputScript::timeTolerance) {
+        Json at = dump();
+        at["t"] = dumpTimes_.back();
+        dumpsAt_.push_back(std::move(at));
+        dumpTimes_.pop_back();
+    }
 }
 
 } // namespace farmplay

@@ -1,36 +1,46 @@
 #pragma once
 // What a run of the game needs, whichever front end shows it: the project, every behaviour of
-// the game, the assets, the engine with its log on standard output and its data folder, and the
-// scripted player. Problems with arguments and files are found before anything runs.
+// the game, the assets, the engine with its log on standard output and its data folder, the
+// scripted player, the record of its sounds and the dumps. Problems with arguments and files are
+// found before anything runs.
 
 #include "InputScript.h"
 #include "Options.h"
+#include "SoundLog.h"
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/content/Json.h"
 #include "platform/content/ProjectSettings.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace farmplay {
 
 class GameSession {
 public:
-    // Reads the project and the input script and checks the folders the run writes into;
+    // Reads the project and the input script and checks the folders and files the run writes;
     // nothing, with one line in `problem`, when an argument or a file is bad. The engine's screen
     // is --screen until the front end says otherwise.
     static std::unique_ptr<GameSession> prepare(const Options& options, std::string& problem);
 
     // Opens --scene, else the project's first scene.
     bool openScene(std::string& problem);
-    // Feeds the scripted events due by this time of the run.
-    void feedScript(double seconds);
-    // Writes --dump, when asked for.
-    bool writeDump(std::string& problem) const;
+    // The run's clock (seconds since it began, the clock of the input script and of --dump-at)
+    // reads this before a frame: takes the --dump-at dumps now due, feeds the scripted events now
+    // due (from pixels of --screen to the engine's screen as it is now) and stamps the frame's
+    // sounds with this time.
+    void beginFrame(double seconds);
+    // The run ended at this time of its clock: takes the --dump-at dumps due by then, leaves out
+    // any later ones, and writes --dump, when asked for.
+    bool finish(double seconds, std::string& problem);
+    // Sound goes to these speakers from now on; null: to the engine's recorder.
+    void playThrough(platform::AudioBackend* speakers);
 
     platform::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
@@ -38,13 +48,21 @@ public:
 private:
     GameSession(const Options& options, platform::ProjectSettings project, std::optional<InputScript> script);
 
+    // The scene, the game's process-wide state and the sounds so far.
+    platform::Json dump() const;
+    void takeDueDumps(double seconds);
+
     Options options_;
     platform::ProjectSettings project_;
     std::optional<InputScript> script_;
     platform::ComponentRegistry registry_;
     platform::Assets assets_;
     platform::ConsoleLogSink console_;
+    // Outlives the engine, whose objects stop their sounds as it goes.
+    std::unique_ptr<SoundLog> sounds_;
     std::unique_ptr<platform::Engine> engine_;
+    std::vector<double> dumpTimes_; // still to take, latest first
+    platform::Json dumpsAt_ = platform::Json::array();
 };
 
 } // namespace farmplay

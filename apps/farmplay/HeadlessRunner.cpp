@@ -51,11 +51,11 @@ int runHeadless(const Options& options, std::ostream& errors) {
     const double frameSeconds = 1.0 / options.fps;
     const auto frames = static_cast<long long>(std::ceil(options.seconds * options.fps - 1e-9));
     for (long long frame = 0; frame < frames; ++frame) {
-        session->feedScript(static_cast<double>(frame) * frameSeconds);
+        session->beginFrame(static_cast<double>(frame) * frameSeconds);
         engine.step(static_cast<float>(frameSeconds));
     }
 
-    if (!session->writeDump(problem))
+    if (!session->finish(static_cast<double>(frames) * frameSeconds, problem))
         return fail(errors, problem);
     if (options.screenshotFile && !writeScreenshot(engine, *options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);

@@ -1,7 +1,7 @@
 #pragma once
 // Runs a scene without a window at a fixed frame rate, fed by an input script, and writes a
-// dump of the scene and a screenshot of the last frame at the end. The game's log goes to
-// standard output, line by line.
+// dump of the scene (at the end and at the --dump-at times) and a screenshot of the last frame.
+// The game's log goes to standard output, line by line.
 
 #include "Options.h"
 

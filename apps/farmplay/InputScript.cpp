@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace farmplay {
@@ -56,10 +57,17 @@ private:
     const std::string& where_;
 };
 
-ScriptedEvent readEvent(const Json& event, const std::string& where) {
+// Nothing for an entry that is only a comment.
+std::optional<ScriptedEvent> readEvent(const Json& event, const std::string& where) {
     EventReader reader(event, where);
     if (!event.is_object())
         reader.fail("every event must be an object");
+    if (auto comment = event.find("comment"); comment != event.end()) {
+        if (!comment->is_string())
+            reader.fail("\"comment\" must be a string");
+        if (event.size() == 1)
+            return std::nullopt;
+    }
     ScriptedEvent scripted;
     scripted.time = reader.number("t");
     if (scripted.time < 0.0)
@@ -70,12 +78,12 @@ ScriptedEvent readEvent(const Json& event, const std::string& where) {
     scripted.kind = kinds().at(type->get<std::string>());
 
     if (scripted.kind == ScriptedEvent::Kind::BackKey) {
-        reader.allowOnly({"t", "type", "key"});
+        reader.allowOnly({"t", "type", "key", "comment"});
         if (event.value("key", Json()) != "back")
             reader.fail("the only key is \"back\"");
         return scripted;
     }
-    reader.allowOnly({"t", "type", "x", "y", "finger"});
+    reader.allowOnly({"t", "type", "x", "y", "finger", "comment"});
     // A cancel may say where the finger was; nothing else may leave the position out.
     if (scripted.kind != ScriptedEvent::Kind::Cancel || event.contains("x") || event.contains("y"))
         scripted.position = {float(reader.number("x")), float(reader.number("y"))};
@@ -99,17 +107,17 @@ InputScript InputScript::fromJson(const Json& events, const std::string& label) 
         throw ContentError(label + ": expected an array of events");
     InputScript script;
     for (std::size_t i = 0; i < events.size(); ++i)
-        script.events_.push_back(readEvent(events[i], label + ": event " + std::to_string(i)));
+        if (auto event = readEvent(events[i], label + ": event " + std::to_string(i)))
+            script.events_.push_back(*event);
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.time < b.time; });
     return script;
 }
 
-void InputScript::feedUntil(double seconds, platform::Input& input) {
-    // Frame times are sums of 1/fps; a hair of tolerance keeps an event at t = 0.5 in frame 30 at 60 fps.
-    constexpr double tolerance = 1e-9;
-    while (next_ < events_.size() && events_[next_].time <= seconds + tolerance) {
-        const ScriptedEvent& event = events_[next_++];
+void InputScript::feedUntil(double seconds, platform::Input& input, platform::Vec2 scale) {
+    while (next_ < events_.size() && events_[next_].time <= seconds + timeTolerance) {
+        ScriptedEvent event = events_[next_++];
+        event.position *= scale;
         switch (event.kind) {
         case ScriptedEvent::Kind::Down:
             input.touchDown(event.finger, event.position);

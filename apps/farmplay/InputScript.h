@@ -1,8 +1,9 @@
 #pragma once
 // A scripted player: timed pointer and key events from a JSON file, fed to the engine's input
-// as the run reaches their times. Positions are screen pixels from the bottom left.
-//   [{"t": 0.5, "type": "down", "x": 960, "y": 540, "finger": 0}, {"t": 1, "type": "key", "key": "back"},
-//    {"t": 2, "type": "mouse-down", "x": 10, "y": 20}]
+// as the run reaches their times. Positions are screen pixels from the bottom left. An event may
+// carry a "comment"; an entry that is only a comment is left out.
+//   [{"comment": "the bottle onto the shelf"}, {"t": 0.5, "type": "down", "x": 960, "y": 540, "finger": 0},
+//    {"t": 1, "type": "key", "key": "back"}, {"t": 2, "type": "mouse-down", "x": 10, "y": 20}]
 
 #include "platform/content/Json.h"
 #include "platform/input/Input.h"
@@ -27,8 +28,13 @@ public:
     static InputScript load(const std::filesystem::path& file);
     static InputScript fromJson(const platform::Json& events, const std::string& label);
 
-    // Feeds every event due by this time, in time order (file order for equal times).
-    void feedUntil(double seconds, platform::Input& input);
+    // Frame times are sums of 1/fps; a hair of tolerance keeps an event at t = 0.5 in frame 30 at
+    // 60 fps.
+    static constexpr double timeTolerance = 1e-9;
+
+    // Feeds every event due by this time, in time order (file order for equal times), its position
+    // multiplied by `scale` (the input's pixels per pixel of the script).
+    void feedUntil(double seconds, platform::Input& input, platform::Vec2 scale = platform::Vec2(1.0f));
     const std::vector<ScriptedEvent>& events() const { return events_; }
 
 private:

@@ -2,16 +2,20 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 namespace farmplay {
 
 const char* const usage =
-    "usage: farmplay [--scene SCENE] [--screen WxH] [--seconds S] [--input FILE] [--dump FILE]\n"
-    "                [--screenshot FILE] [--data-dir DIR] [--content DIR]\n"
-    "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE] [--dump FILE]\n"
-    "                [--screenshot FILE] [--data-dir DIR] [--screen WxH] [--content DIR]\n"
-    "The first opens the game's window (--screen is its size; it closes after S seconds if given),\n"
-    "the second runs without one. --screenshot writes the last frame as a PNG.";
+    "usage: farmplay [--scene SCENE] [--screen WxH] [--seconds S] [--fps N] [--input FILE]\n"
+    "                [--dump FILE [--dump-at T]...] [--screenshot FILE] [--data-dir DIR] [--content DIR]\n"
+    "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE]\n"
+    "                [--dump FILE [--dump-at T]...] [--screenshot FILE] [--data-dir DIR] [--screen WxH]\n"
+    "                [--content DIR]\n"
+    "The first opens the game's window (--screen is its size; it closes after S seconds if given;\n"
+    "--fps caps its frame rate), the second runs without one at the fixed frame rate --fps.\n"
+    "--dump writes the scene at the end, and also at each --dump-at time of the run;\n"
+    "--screenshot writes the last frame as a PNG.";
 
 namespace {
 bool parseInt(const std::string& text, int& value) {
@@ -24,6 +28,12 @@ bool parseSeconds(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && std::isfinite(value);
+}
+
+std::string secondsText(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
 }
 
 bool parseScreen(const std::string& text, int& width, int& height) {
@@ -67,6 +77,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.inputFile = value;
         } else if (option == "--dump") {
             options.dumpFile = value;
+        } else if (option == "--dump-at") {
+            double time = 0.0;
+            if (!parseSeconds(value, time) || time < 0.0) {
+                problem = "--dump-at needs a time of the run in seconds, 0 or more, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.dumpTimes.push_back(time);
         } else if (option == "--screenshot") {
             options.screenshotFile = value;
         } else if (option == "--data-dir") {
@@ -90,6 +107,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         problem = "--seconds is required with --headless";
         return std::nullopt;
     }
+    if (!options.dumpTimes.empty() && !options.dumpFile) {
+        problem = "--dump-at needs --dump, the file its dumps go into";
+        return std::nullopt;
+    }
+    for (double time : options.dumpTimes)
+        if (secondsGiven && time > options.seconds) {
+            problem = "--dump-at " + secondsText(time) + " is past the end of the run (--seconds " +
+                      secondsText(options.seconds) + ")";
+            return std::nullopt;
+        }
     return options;
 }
 

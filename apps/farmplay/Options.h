@@ -13,9 +13,11 @@ struct Options {
     bool help = false;
     std::string scene; // a catalogue name or a scene file; empty means the project's first scene
     double seconds = 0.0; // 0: the window stays open until it is closed
-    int fps = 60;
+    int fps = 60;         // the fixed frame rate headless, the highest frame rate in the window
     std::optional<std::filesystem::path> inputFile;
     std::optional<std::filesystem::path> dumpFile;
+    // Times of the run, in seconds, at which --dump also takes the scene, in the order given.
+    std::vector<double> dumpTimes;
     // A PNG of the last frame.
     std::optional<std::filesystem::path> screenshotFile;
     std::optional<std::filesystem::path> dataDir;

@@ -1,6 +1,8 @@
 #include "SceneDump.h"
 
 #include "ComponentDump.h"
+#include "StaticsDump.h"
+
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -8,13 +10,13 @@ namespace farmplay {
 
 using namespace platform;
 
-namespace {
-Json vector3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
-
 std::string pathOf(const Transform& transform) {
     const std::string& name = transform.gameObject().name();
     return transform.parent() ? pathOf(*transform.parent()) + "/" + name : name;
 }
+
+namespace {
+Json vector3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 Json describe(const GameObject& object, const ProjectSettings& project) {
     const Transform& transform = object.transform();
@@ -25,6 +27,7 @@ Json describe(const GameObject& object, const ProjectSettings& project) {
     return {{"path", pathOf(transform)},
             {"parent", transform.parent() ? Json(pathOf(*transform.parent())) : Json()},
             {"active", object.activeSelf()},
+            {"layer", project.physicsLayerName(object.layer())},
             {"position", vector3(transform.worldPosition())},
             {"localPosition", vector3(transform.localPosition())},
             {"localScale", vector3(transform.localScale())},
@@ -38,9 +41,11 @@ Json describe(const GameObject& object, const ProjectSettings& project) {
 Json dumpScene(const Engine& engine) {
     Json objects = Json::array();
     engine.forEachObject([&](GameObject& object) { objects.push_back(describe(object, engine.project())); });
-    return {{"activeScene", engine.activeScene().name()},
-            {"timeScale", engine.time().timeScale()},
-            {"objects", std::move(objects)}};
+    Json dump = {{"activeScene", engine.activeScene().name()},
+                 {"timeScale", engine.time().timeScale()},
+                 {"objects", std::move(objects)}};
+    dump.update(dumpStatics());
+    return dump;
 }
 
 } // namespace farmplay

@@ -1,6 +1,7 @@
 #pragma once
-// What a run leaves behind for inspection: the active scene, the time scale and every object's
-// path, parent, own flag, placement, tag and renderers.
+// What a run leaves behind for inspection: the active scene, the time scale, every object's
+// path, parent, own flag, physics layer, placement, tag and renderers, and the game's
+// process-wide state.
 
 #include "platform/Engine.h"
 #include "platform/content/Json.h"
@@ -8,5 +9,8 @@
 namespace farmplay {
 
 platform::Json dumpScene(const platform::Engine& engine);
+
+// The names of the object and its parents from the root down, joined by "/".
+std::string pathOf(const platform::Transform& transform);
 
 } // namespace farmplay

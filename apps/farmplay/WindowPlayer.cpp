@@ -23,8 +23,6 @@ using namespace platform;
 namespace {
 // A stall (a dragged window, a debugger) counts as this much time at most.
 constexpr double longestFrame = 0.1;
-// Without vsync, frames are spaced to this rate instead of spinning a core.
-constexpr double framesPerSecond = 60.0;
 
 int fail(std::ostream& errors, const std::string& problem) {
     errors << "farmplay: " << problem << '\n';
@@ -50,22 +48,23 @@ double secondsSince(Uint64 start) {
     return double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
 }
 
-// The engine plays its sounds through the speakers while this lives, and records them after.
+// The game's sounds play through the speakers while this lives, and are recorded after.
 class SpeakerChoice {
 public:
-    explicit SpeakerChoice(Engine& engine) : engine_(engine) {
+    explicit SpeakerChoice(GameSession& session) : session_(session) {
         std::string problem;
-        speakers_ = farmsdl::MixerAudio::open(engine.log(), problem);
+        speakers_ = farmsdl::MixerAudio::open(session.engine().log(), problem);
         if (!speakers_)
-            engine.log().warning("No audio device opens (" + problem + "); sounds are recorded, not played");
-        engine.setAudio(speakers_.get());
+            session.engine().log().warning("No audio device opens (" + problem +
+                                           "); sounds are recorded, not played");
+        session.playThrough(speakers_.get());
     }
-    ~SpeakerChoice() { engine_.setAudio(nullptr); }
+    ~SpeakerChoice() { session_.playThrough(nullptr); }
     SpeakerChoice(const SpeakerChoice&) = delete;
     SpeakerChoice& operator=(const SpeakerChoice&) = delete;
 
 private:
-    Engine& engine_;
+    GameSession& session_;
     std::unique_ptr<farmsdl::MixerAudio> speakers_;
 };
 
@@ -81,7 +80,9 @@ public:
         engine_.screen() = {pixels.width, pixels.height};
     }
 
-    void run(double seconds) {
+    // Until the window is closed or `seconds` have passed (0: no limit), at most `fps` frames a
+    // second; the time of the run's clock at the end.
+    double run(double seconds, int fps) {
         const Uint64 start = SDL_GetPerformanceCounter();
         double last = 0.0;
         while (true) {
@@ -90,9 +91,9 @@ public:
             while (SDL_PollEvent(&event))
                 feeder_.feed(event, engine_.input());
             if (feeder_.quitRequested())
-                return;
-            session_.feedScript(frameStart);
+                return secondsSince(start);
             matchSizes();
+            session_.beginFrame(frameStart);
             engine_.step(static_cast<float>(std::min(frameStart - last, longestFrame)));
             last = frameStart;
             if (window_.minimised()) {
@@ -102,14 +103,13 @@ public:
                 drawer_.draw(list_);
                 SDL_RenderPresent(&window_.renderer());
                 shown_ = true;
-                if (!window_.waitsForRefresh()) {
-                    const double spare = 1.0 / framesPerSecond - (secondsSince(start) - frameStart);
-                    if (spare > 0.0)
-                        SDL_Delay(static_cast<Uint32>(spare * 1000.0));
-                }
+                // Vsync may hold frames to the display's rate as well; the lower rate wins.
+                const double spare = 1.0 / fps - (secondsSince(start) - frameStart);
+                if (spare > 0.0)
+                    SDL_Delay(static_cast<Uint32>(spare * 1000.0));
             }
             if (seconds > 0.0 && secondsSince(start) >= seconds)
-                return;
+                return secondsSince(start);
         }
     }
 
@@ -147,14 +147,14 @@ int runWindow(const Options& options, std::ostream& errors) {
     if (!window)
         return fail(errors, "the window does not open: " + problem);
 
-    SpeakerChoice speakers(session->engine());
+    SpeakerChoice speakers(*session);
     Player player(*session, *window);
     player.matchSizes();
     if (!session->openScene(problem))
         return fail(errors, problem);
-    player.run(options.seconds);
+    const double ended = player.run(options.seconds, options.fps);
 
-    if (!session->writeDump(problem))
+    if (!session->finish(ended, problem))
         return fail(errors, problem);
     if (options.screenshotFile && !player.saveLastFrame(*options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);

@@ -1,7 +1,9 @@
 #pragma once
-// Plays the game in a window: the real clock, the mouse and touches (and the input script on
-// top), the speakers when there are any. It ends when the window is closed or after --seconds,
-// then writes --dump and a --screenshot of the last frame shown.
+// Plays the game in a window: the real clock, at most --fps frames a second, the mouse and
+// touches (and the input script on top, its pixels of --screen scaled to the window), the
+// speakers when there are any. It ends when the window is closed or after --seconds, then
+// writes --dump (with the --dump-at times the run reached) and a --screenshot of the last frame
+// shown.
 
 #include "Options.h"
 

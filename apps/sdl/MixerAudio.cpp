@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +13,14 @@ namespace {
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+// ALSA writes its own lines to standard error when SDL looks for a sound card on a machine
+// without one; SDL's reason for the failure reaches the log instead.
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
 } // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::open(platform::Log& log, std::string& problem) {
+    snd_lib_error_set_handler(ignoreAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         problem = SDL_GetError();
         return nullptr;

@@ -21,10 +21,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, Size points, std:
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    return std::unique_ptr<Window>(
-        new Window(window, renderer, (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0));
+    return std::unique_ptr<Window>(new Window(window, renderer));
 }
 
 Window::~Window() {

@@ -29,16 +29,13 @@ public:
     Size size() const;
     // In pixels, as the picture is drawn: larger than size() on high-DPI screens.
     Size outputSize() const;
-    bool waitsForRefresh() const { return vsync_; }
     bool minimised() const;
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer, bool vsync)
-        : window_(window), renderer_(renderer), vsync_(vsync) {}
+    Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
-    bool vsync_;
 };
 
 } // namespace farmsdl

@@ -53,6 +53,19 @@ TEST(InputScriptTest, ReadsEveryKindOfEvent) {
     }
 }
 
+// Notes for the reader of a script: on an event, or as an entry of their own, which is left out.
+TEST(InputScriptTest, CommentsAreLeftOut) {
+    const InputScript script = scriptOf(R"([
+        {"comment": "the bottle onto the shelf"},
+        {"t": 0.5, "type": "down", "x": 1, "y": 2, "comment": "on the bottle"},
+        {"comment": ""},
+        {"t": 0.8, "type": "key", "key": "back", "comment": "and leave"}])");
+    ASSERT_EQ(script.events().size(), 2u);
+    EXPECT_EQ(script.events()[0].kind, Kind::Down);
+    EXPECT_EQ(script.events()[0].position, Vec2(1, 2));
+    EXPECT_EQ(script.events()[1].kind, Kind::BackKey);
+}
+
 TEST(InputScriptTest, SortsByTimeKeepingFileOrderForEqualTimes) {
     const InputScript script = scriptOf(R"([
         {"t": 2, "type": "up", "x": 1, "y": 0},
@@ -94,6 +107,11 @@ TEST(InputScriptTest, RefusesBrokenScripts) {
         {R"([{"t": 0, "type": "key", "key": "home"}])", "\"back\""},
         {R"([{"t": 0, "type": "key"}])", "\"back\""},
         {R"([{"t": 0, "type": "key", "key": "back", "x": 1}])", "\"x\""},
+        {R"([{"comment": 7}])", "\"comment\""},
+        {R"([{"comment": null}])", "\"comment\""},
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 1, "comment": ["a"]}])", "\"comment\""},
+        {R"([{"t": 0, "type": "key", "key": "back", "comment": {}}])", "\"comment\""},
+        {R"([{"comment": "a press without a type", "t": 0}])", "\"type\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -173,6 +191,20 @@ TEST_F(FeedTest, FeedsInTimeOrderThenFileOrder) {
     ASSERT_EQ(world.input().touchCount(), 1);
     EXPECT_EQ(world.input().touch(0).phase, TouchPhase::Ended);
     EXPECT_EQ(world.input().touch(0).position, Vec2(50, 50));
+}
+
+// A window of another size than --screen gets the script's pixels scaled to its own.
+TEST_F(FeedTest, ScalesPositionsToTheInputsScreen) {
+    InputScript script = scriptOf(R"([
+        {"t": 0, "type": "down", "x": 100, "y": 40},
+        {"t": 0.1, "type": "mouse-down", "x": 10, "y": 20}])");
+    script.feedUntil(0.0, world.input(), Vec2(0.5f, 2.0f));
+    world.step();
+    ASSERT_EQ(world.input().touchCount(), 1);
+    EXPECT_EQ(world.input().touch(0).position, Vec2(50, 80));
+    script.feedUntil(0.1, world.input(), Vec2(2.0f, 0.5f));
+    world.step();
+    EXPECT_EQ(world.input().mousePosition(), Vec2(20, 10));
 }
 
 TEST_F(FeedTest, FeedsMouseAndBackKey) {

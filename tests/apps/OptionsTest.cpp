@@ -30,15 +30,18 @@ TEST(OptionsTest, DefaultsForAPlainHeadlessRun) {
     EXPECT_EQ(options->screenHeight, 1080);
     EXPECT_FALSE(options->inputFile);
     EXPECT_FALSE(options->dumpFile);
+    EXPECT_TRUE(options->dumpTimes.empty());
     EXPECT_FALSE(options->dataDir);
     EXPECT_FALSE(options->contentDir);
 }
 
 TEST(OptionsTest, EveryOptionInAnyOrder) {
     std::string problem;
-    const auto options = parseOptions({"--dump", "out/dump.json", "--fps", "30", "--scene", "Example",
-                                       "--input", "in.json", "--data-dir", "data", "--screen", "800x600",
-                                       "--content", "other", "--seconds", "2", "--headless"},
+    const auto options = parseOptions({"--dump-at",  "1.5",       "--dump",   "out/dump.json", "--fps",
+                                       "30",         "--scene",   "Example",  "--input",       "in.json",
+                                       "--data-dir", "data",      "--screen", "800x600",       "--dump-at",
+                                       "0",          "--content", "other",    "--seconds",     "2",
+                                       "--headless", "--dump-at", "2"},
                                       problem);
     ASSERT_TRUE(options) << problem;
     EXPECT_EQ(options->scene, "Example");
@@ -46,6 +49,7 @@ TEST(OptionsTest, EveryOptionInAnyOrder) {
     EXPECT_EQ(options->fps, 30);
     EXPECT_EQ(options->inputFile, std::filesystem::path("in.json"));
     EXPECT_EQ(options->dumpFile, std::filesystem::path("out/dump.json"));
+    EXPECT_EQ(options->dumpTimes, (std::vector<double>{1.5, 0, 2})) << "in the order given";
     EXPECT_EQ(options->dataDir, std::filesystem::path("data"));
     EXPECT_EQ(options->contentDir, std::filesystem::path("other"));
     EXPECT_EQ(options->screenWidth, 800);
@@ -85,7 +89,12 @@ TEST(OptionsTest, WindowModeNeedsNoSeconds) {
         std::vector<std::string> arguments;
         double seconds;
     };
-    const Case cases[] = {{{}, 0.0}, {{"--seconds", "2"}, 2.0}, {{"--scene", "Sandbox", "--screenshot", "x.png"}, 0.0}};
+    const Case cases[] = {{{}, 0.0},
+                          {{"--seconds", "2"}, 2.0},
+                          {{"--scene", "Sandbox", "--screenshot", "x.png"}, 0.0},
+                          // Until the window is closed, any time may come.
+                          {{"--dump", "d.json", "--dump-at", "5000"}, 0.0},
+                          {{"--dump", "d.json", "--dump-at", "2", "--seconds", "2"}, 2.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         std::string problem;
@@ -139,6 +148,16 @@ TEST(OptionsTest, BadCommandLines) {
         {{"--headless", "--seconds", "1", "--speed", "2"}, "--speed"},
         {{"--headless", "--seconds", "1", "stray"}, "stray"},
         {{"--help", "--fps", "0"}, "--fps"},
+        {{"--headless", "--seconds", "1", "--dump-at", "0.5"}, "--dump-at needs --dump"},
+        {{"--dump-at", "0.5"}, "--dump-at needs --dump"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "-0.5"}, "-0.5"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "nan"}, "nan"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "inf"}, "inf"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "soon"}, "soon"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at"}, "--dump-at needs a value"},
+        {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "1.25"},
+         "--dump-at 1.25 is past the end of the run (--seconds 1)"},
+        {{"--dump", "d.json", "--dump-at", "3", "--seconds", "2.5"}, "--dump-at 3 is past the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));

@@ -1,3 +1,4 @@
+#include "FarmplayRun.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -7,54 +8,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 using namespace testing_support;
+using namespace apps_testing;
 
 const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs farmplay with these arguments, its output caught in files of the folder.
-RunResult runFarmplay(const TemporaryFolder& folder, const std::vector<std::string>& arguments) {
-    const auto out = folder.path() / "stdout.txt";
-    const auto err = folder.path() / "stderr.txt";
-    std::string command = quoted(FARMPLAY_BINARY);
-    for (const std::string& argument : arguments)
-        command += " " + quoted(argument);
-    command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());
-    const int raw = std::system(command.c_str());
-    RunResult run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = contentsOf(out);
-    run.err = contentsOf(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
 
 TEST(RunnerTest, ExampleSceneRuns) {
     TemporaryFolder folder;
@@ -105,6 +68,7 @@ TEST(RunnerTest, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
         {"content folder without project", {"--content", dir + "/empty"}, "project.json"},
         {"screen 0x5", {"--screen", "0x5"}, "--screen"},
         {"fps 0", {"--fps", "0"}, "--fps"},
+        {"dump time past the end of the run", {"--dump-at", "0.6"}, "--dump-at"},
         {"unknown option", {"--speed", "2"}, "--speed"},
     };
     for (const Case& c : cases) {
@@ -125,6 +89,92 @@ TEST(RunnerTest, BadArgumentsAndFilesGiveOneLineAndStatusTwo) {
     }
 }
 
+// What a path is, without following a link, so that a test sees a link replaced by a file.
+std::filesystem::file_type typeOf(const std::filesystem::path& path) {
+    return std::filesystem::symlink_status(path).type();
+}
+
+// The dump and the screenshot are written by renaming a new file over the target, which would
+// put a file in place of a folder, a FIFO, a link or a device; such a target is refused before
+// the run starts and left as it was.
+TEST(RunnerTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAlone) {
+    TemporaryFolder folder;
+    const auto dir = folder.path();
+    const auto kept = folder.write("kept.json", "kept");
+    folder.write("folder/inside.txt", "inside");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink(kept, dir / "link");
+    std::filesystem::create_symlink(dir / "nothing", dir / "dangling");
+
+    using std::filesystem::file_type;
+    struct Case {
+        std::filesystem::path target;
+        file_type type;
+        const char* named; // as the error line names it
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {
+        {dir / "folder", file_type::directory, "a folder", {}},
+        {dir / "fifo", file_type::fifo, "a FIFO", {}},
+        {dir / "link", file_type::symlink, "a symbolic link", {}},
+        {dir / "dangling", file_type::symlink, "a symbolic link", {}},
+        // An unknown scene would stop the run before anything is written, should the target be
+        // let through: /dev/null is never written.
+        {"/dev/null", file_type::character, "a device", {"--scene", "Nowhere"}},
+    };
+    for (const char* option : {"--dump", "--screenshot"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.target.string());
+            std::vector<std::string> arguments = {"--headless",      "--scene",    "Example",
+                                                  "--seconds",       "0.1",        option,
+                                                  c.target.string(), "--data-dir", (dir / "data").string()};
+            arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+            const RunResult run = runFarmplay(folder, arguments);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "farmplay: " + std::string(option) + ": " + c.target.string() + " is " +
+                                   c.named + "; it must be a regular file\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(typeOf(c.target), c.type);
+            EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+        }
+    EXPECT_EQ(contentsOf(kept), "kept");
+    EXPECT_EQ(contentsOf(dir / "folder/inside.txt"), "inside");
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "link"), kept);
+}
+
+// $FARMPLAY_DATA_DIR is held to what --data-dir is: a folder, or nothing yet.
+TEST(RunnerTest, TheDataFolderFromTheEnvironmentMustBeAFolder) {
+    TemporaryFolder folder;
+    const auto dir = folder.path();
+    const auto file = folder.write("file.txt", "file");
+    std::filesystem::create_directories(dir / "real");
+    std::filesystem::create_symlink(dir / "real", dir / "link-to-folder");
+    std::filesystem::create_symlink(dir / "nothing", dir / "dangling");
+
+    struct Case {
+        std::filesystem::path folder;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {file, false},       {"/dev/null", false}, {dir / "dangling", false},
+        {dir / "new", true}, {dir / "real", true}, {dir / "link-to-folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        const RunResult run = runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.1"},
+                                          {{"FARMPLAY_DATA_DIR", c.folder.string()}});
+        if (c.accepted) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "farmplay: $FARMPLAY_DATA_DIR: " + c.folder.string() + " is not a folder\n");
+        }
+    }
+    EXPECT_EQ(contentsOf(file), "file");
+    EXPECT_EQ(typeOf(dir / "dangling"), std::filesystem::file_type::symlink);
+}
+
 void expectVector(const Json& value, Vec3 expected, const std::string& what) {
     ASSERT_TRUE(value.is_array() && value.size() == 3) << what << ": " << value.dump();
     for (int i = 0; i < 3; ++i)
@@ -138,6 +188,7 @@ struct ExpectedObject {
     Vec3 position, localPosition, localScale, eulerAngles;
     std::string tag;
     Json renderers;
+    std::string layer = "Default";
 };
 
 void expectObject(const Json& object, const ExpectedObject& expected) {
@@ -145,9 +196,8 @@ void expectObject(const Json& object, const ExpectedObject& expected) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items())
         keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"active", "components", "eulerAngles", "localPosition", "localScale",
-                                        "parent", "path", "position", "renderers", "tag"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"active", "components", "eulerAngles", "layer", "localPosition",
+                                              "localScale", "parent", "path", "position", "renderers", "tag"}));
     EXPECT_EQ(object.value("path", Json()), expected.path);
     EXPECT_EQ(object.value("parent", Json("?")), expected.parent);
     EXPECT_EQ(object.value("active", Json()), expected.active);
@@ -157,6 +207,7 @@ void expectObject(const Json& object, const ExpectedObject& expected) {
     expectVector(object.value("eulerAngles", Json()), expected.eulerAngles, "eulerAngles");
     EXPECT_EQ(object.value("tag", Json()), expected.tag);
     EXPECT_EQ(object.value("renderers", Json()), expected.renderers);
+    EXPECT_EQ(object.value("layer", Json()), expected.layer);
 }
 
 Json readDump(const std::filesystem::path& file) {
@@ -221,10 +272,11 @@ TEST(RunnerTest, DumpDescribesNestedObjects) {
     expectObject(objects[1], {"Barn", nullptr, true, Vec3(2, 1, 0), Vec3(2, 1, 0), Vec3(2, 2, 1),
                               Vec3(0, 0, 90), "Untagged", Json::array()});
     // Door sits 1 unit along the barn's x: scaled by 2 and turned a quarter, that is 2 units up.
-    expectObject(objects[2],
-                 {"Barn/Door", "Barn", false, Vec3(2, 3, 0), Vec3(1, 0, 0), Vec3(1), Vec3(0, 0, 90), "Ground",
-                  Json::array({{{"layer", "Character_Layer"}, {"order", 7}},
-                               {{"layer", "Drag_Layer"}, {"order", 0}}})});
+    expectObject(
+        objects[2],
+        {"Barn/Door", "Barn", false, Vec3(2, 3, 0), Vec3(1, 0, 0), Vec3(1), Vec3(0, 0, 90), "Ground",
+         Json::array({{{"layer", "Character_Layer"}, {"order", 7}}, {{"layer", "Drag_Layer"}, {"order", 0}}}),
+         "InteractableObject"});
 }
 
 } // namespace

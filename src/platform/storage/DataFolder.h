@@ -5,9 +5,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 std::filesystem::path resolveDataFolder(const std::string& appId, const std::optional<std::filesystem::path>& chosen);
+
+// One line naming the folder resolveDataFolder picks and what picked it (`chosenName` for
+// `chosen`), when that is something other than a folder: a file, a device, a link to nothing.
+std::optional<std::string> dataFolderProblem(const std::string& appId,
+                                             const std::optional<std::filesystem::path>& chosen,
+                                             std::string_view chosenName);
 
 } // namespace platform
