@@ -454,4 +454,59 @@ TEST_F(ReleaseTest, AnItemClaimedDuringTheWaitIsNotDropped) {
     EXPECT_FALSE(CameraController::stop);
 }
 
+// A palm resting on the screen or a system gesture cancels the touch: the item is let go as by a
+// lift, and the next touch elsewhere does not pull it there.
+TEST_F(ReleaseTest, ACancelledTouchDropsTheItemLikeALift) {
+    stage.press({-6, 3});
+    stage.moveTo({-4, 2});
+    stage.cancel();
+    stage.waitForDrop();
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(selected(), "none");
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Default");
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-6.0f, 3.0f, 0.0f))) << "home";
+
+    stage.press({6, -3});
+    stage.moveTo({7, -4});
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-6.0f, 3.0f, 0.0f)));
+}
+
+// The drop stage, whose floor keeps the apple where it is let go.
+class TwoFingerDragTest : public MachinePickTest {
+protected:
+    Vec3 applePosition() { return apple.transform().worldPosition(); }
+    Vec3 camera() { return stage.transform("Main Camera").worldPosition(); }
+};
+
+TEST_F(TwoFingerDragTest, ASecondFingerNeverTakesOverTheDrag) {
+    stage.press(Vec2(applePosition()), 0);
+    stage.moveTo({-3, -2}, 0);
+    stage.press({2, 3}, 1);
+    stage.moveTo({1, 3}, 1);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-3.0f, -2.0f, -0.5f)))
+        << "the other finger's moves are not the drag's";
+    stage.moveTo({-2, -2}, 0);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-2.0f, -2.0f, -0.5f))) << "the carrying finger still carries";
+
+    stage.lift(0);
+    stage.moveTo({0, -3}, 1);
+    stage.moveTo({1, -3}, 1);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-2.0f, -2.0f, -0.5f))) << "the release wait";
+    stage.world.step();
+    EXPECT_EQ(selected(), "none");
+    EXPECT_EQ(pathOf(apple.transform().parent()), "none");
+    EXPECT_NEAR(applePosition().x, -2.0f, 1e-3f) << "landed where the carrying finger let go";
+    EXPECT_NEAR(applePosition().y, -2.0f, 1e-3f);
+    EXPECT_EQ(apple.getComponent<SpriteRenderer>()->sortingLayerName(), "Default");
+
+    // The finger left on the screen began beside another, so it cannot pan either.
+    ASSERT_FALSE(CameraController::stop);
+    stage.moveTo({6, -3}, 1);
+    stage.moveTo({8, -3}, 1);
+    stage.world.step(3);
+    EXPECT_THAT(camera(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
+}
+
 } // namespace
