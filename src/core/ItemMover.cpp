@@ -111,20 +111,36 @@ void ItemMover::OnTouchMoved() {
     ChangeMyScaleAccordingToWorld(item->transform());
 }
 
-void ItemMover::OnTouchEnded() { startRoutine(x()); }
+void ItemMover::OnTouchEnded() {
+    // A drop starts once per carried item: the lift of a tap swallowed during the release wait
+    // must not drop the item picked up after it.
+    GameObject* item = selectedItem.get();
+    if (item && item == releasedItem.get())
+        return;
+    if (item)
+        releasedItem = item;
+    startRoutine(x(item));
+}
 
-Routine ItemMover::x() {
-    // Cleared however the routine ends, so a release always unblocks pick-ups and panning.
+Routine ItemMover::x(Ref<GameObject> itemToDrop) {
+    // However it ends, a release unblocks pick-ups and panning, but never while another item is carried.
     struct Unblock {
         ItemMover& mover;
+        Ref<GameObject> item;
         ~Unblock() {
+            if (item == mover.releasedItem)
+                mover.releasedItem = nullptr;
+            if (selectedItem && selectedItem != item)
+                return;
             CameraController::stop = false;
             mover.stop = false;
         }
-    } unblock{*this};
+    } unblock{*this, itemToDrop};
 
     co_await seconds(0.05f);
-    if (GameObject* item = selectedItem.get()) {
+    // The character bar may have claimed the item during the wait by clearing selectedItem.
+    GameObject* item = itemToDrop.get();
+    if (item && selectedItem.get() == item) {
         auto* interactable = item->getComponent<Interactable>();
         selectedItem = nullptr;
         if (interactable) {

@@ -509,4 +509,41 @@ TEST_F(TwoFingerDragTest, ASecondFingerNeverTakesOverTheDrag) {
     EXPECT_THAT(camera(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
 }
 
+// The lift of a tap made during the release wait, or a release of nothing, must not drop the item
+// picked up next, nor unblock panning while it is carried.
+TEST(ItemMoverReleaseTest, AQuickDoubleTapLeavesTheNextItemUnderTheFinger) {
+    struct Case {
+        const char* name;
+        Vec2 firstTap;
+        bool tapTwice;
+    };
+    const Case cases[] = {{"the toy tapped twice, then the ball taken", {-6, 3}, true},
+                          {"a tap on nothing, then the ball taken within the wait", {0, -4}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragStage stage{{}, Json::array({itemObject("Toy", {-6, 3}, 10), itemObject("Ball", {3, 3}, 10)})};
+        stage.press(c.firstTap);
+        stage.lift();
+        if (c.tapTwice) {
+            stage.press(c.firstTap); // swallowed: the toy's release is still pending
+            stage.lift();
+            stage.world.step(); // the toy's drop
+        }
+        stage.press({3, 3});
+        EXPECT_EQ(selected(), "Ball");
+        stage.world.step(4);
+        EXPECT_EQ(selected(), "Ball") << "still carried";
+        EXPECT_EQ(stage.sprite("Ball").sortingLayerName(), "Drag_Layer");
+        EXPECT_TRUE(mover(stage).stop);
+        EXPECT_TRUE(CameraController::stop);
+        stage.moveTo({1, 2});
+        EXPECT_THAT(stage.transform("Ball").worldPosition(), IsNear(Vec3(1.0f, 2.0f, 0.0f)));
+        stage.lift();
+        stage.waitForDrop();
+        EXPECT_EQ(selected(), "none");
+        EXPECT_FALSE(mover(stage).stop);
+        EXPECT_FALSE(CameraController::stop);
+    }
+}
+
 } // namespace
