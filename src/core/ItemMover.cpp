@@ -73,6 +73,9 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
     stop = true;
     selectedItem = chosen->gameObject();
     Transform& item = chosen->transform();
+    // What a drop still has running (a move onto a point, a fall, a glide, a shrink, a machine's
+    // held move) stops where it is, without its ending: the finger alone carries the item now.
+    engine().tweens().kill(item);
     item.detachFromParent();
     item.setLocalRotation(chosen->originalRotation);
     previousPosition = item.worldPosition();

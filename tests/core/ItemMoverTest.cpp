@@ -546,4 +546,54 @@ TEST(ItemMoverReleaseTest, AQuickDoubleTapLeavesTheNextItemUnderTheFinger) {
     }
 }
 
+// Picking up an item that a drop is still moving (onto a point, falling, gliding, shrinking away,
+// or held still by a machine) stops that motion where it is, without its ending: the item
+// follows the finger alone, and no area announces an arrival.
+struct MovingCase {
+    const char* name;
+    Vec2 dropAt;
+    int framesBeforePickUp;
+    bool machineAnimation;
+};
+
+void PrintTo(const MovingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PickMovingTest : public MachinePickTest, public ::testing::WithParamInterface<MovingCase> {};
+
+TEST_P(PickMovingTest, PickingUpAMovingItemStopsItsMotionWithoutItsEnd) {
+    const MovingCase& c = GetParam();
+    if (c.machineAnimation)
+        apple.animationToTrigger = stage.world.assets().animationClip("animations/juicer-spin.json");
+    auto& arrivals = addListener<ArrivalListener>(stage);
+    for (const char* area : {"Shelf", "Crate", "Table", "Basket", "Juicer"})
+        arrivals.listenTo(stage.area(area));
+    dragAppleTo(c.dropAt);
+    stage.world.step(c.framesBeforePickUp);
+    Transform& carried = apple.transform();
+    ASSERT_TRUE(stage.world.engine().tweens().isTweening(carried)) << "still moving";
+
+    const Vec2 at = Vec2(carried.worldPosition());
+    stage.press(at);
+    ASSERT_EQ(selected(), "Apple");
+    EXPECT_FALSE(stage.world.engine().tweens().isTweening(carried));
+    stage.moveTo(at + Vec2(-1.0f, 0.0f));
+    const Vec3 underFinger = carried.worldPosition();
+    EXPECT_NEAR(underFinger.x, at.x - 1.0f, 1e-3f);
+    stage.world.run(1.0f);
+    EXPECT_THAT(carried.worldPosition(), IsNear(underFinger));
+    EXPECT_EQ(carried.parent(), nullptr) << "not sent home";
+    EXPECT_EQ(apple.getComponent<SpriteRenderer>()->sortingLayerName(), "Drag_Layer");
+    EXPECT_TRUE(arrivals.arrivals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motions, PickMovingTest,
+                         ::testing::Values(MovingCase{"onto a shelf point", {-3.9f, 1.2f}, 5, false},
+                                           MovingCase{"falling to the ground", {-8.0f, 0.0f}, 10, false},
+                                           MovingCase{"gliding down onto the table", {0.0f, 3.0f}, 10, false},
+                                           MovingCase{"shrinking into the basket", {4.2f, -0.6f}, 5, false},
+                                           MovingCase{"held on the juicer's point", {7.0f, 2.5f}, 5, true}),
+                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+
 } // namespace
