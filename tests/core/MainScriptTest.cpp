@@ -5,6 +5,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -291,6 +292,21 @@ TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
             d.input().mouseDown({600, 600});
         EXPECT_THAT(d.frame(), ElementsAre("down 600,600,0"));
     }
+}
+
+// The engine's own UI clears the selection on a press before the dispatcher's frame step runs;
+// the guard must still see the selection the press came upon.
+TEST(MainScriptTest, APressWhileTheEnginesUiHoldsASelectionIsSwallowed) {
+    DispatcherWorld d;
+    d.world.engine().setUi(nullptr);
+    auto& focusable = d.world.create("Focusable").addComponent<UiButton>();
+    d.world.engine().uiSystem().select(&focusable);
+    d.input().touchDown(0, {600, 600});
+    EXPECT_THAT(d.frame(), IsEmpty());
+    d.input().touchUp(0, {600, 600});
+    EXPECT_THAT(d.frame(), ElementsAre("ended"));
+    d.input().touchDown(0, {600, 600});
+    EXPECT_THAT(d.frame(), ElementsAre("down 600,600,0")) << "the press cleared the selection";
 }
 
 TEST(MainScriptTest, MaxHeightFromCenterIsHalfTheBackgroundsWorldHeight) {
