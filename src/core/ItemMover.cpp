@@ -6,6 +6,8 @@
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
 
+#include <cmath>
+
 namespace farm {
 
 Ref<ItemMover> ItemMover::instance;
@@ -44,7 +46,8 @@ Vec3 ItemMover::PointerInWorld() const {
 void ItemMover::ChangeMyScaleAccordingToWorld(Transform& objectToScale) {
     const float y = objectToScale.worldPosition().y;
     const float t = clamp01(y / BottomYLimit);
-    const float s = minScaling + (maxScaling - minScaling) * t;
+    // Unlike min + (max - min) * t, lerp cannot overflow between two finite scales.
+    const float s = std::lerp(minScaling, maxScaling, t);
     objectToScale.setLocalScale(Vec3(s));
 }
 

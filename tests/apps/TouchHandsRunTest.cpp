@@ -1,6 +1,6 @@
 // The headless runner on the sandbox scene with the hands of a small child: a touch the system
-// cancels and a second finger on the screen while the first carries an item. The scene dump
-// shows where everything ended.
+// cancels, a second finger on the screen while the first carries an item, and fingers a script
+// puts absurdly far away. The scene dump shows where everything ended.
 
 #include "TestWorld.h"
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,6 +26,10 @@ Json touch(double t, const char* type, int finger, Vec2 world) {
             {"finger", finger},
             {"x", 960.0 + 100.0 * world.x},
             {"y", 540.0 + 100.0 * world.y}};
+}
+
+Json touchAtPixels(double t, const char* type, double x, double y) {
+    return {{"t", t}, {"type", type}, {"finger", 0}, {"x", x}, {"y", y}};
 }
 
 struct SandboxRun {
@@ -101,6 +106,34 @@ TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingO
     const Json* camera = object(run, "Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ((*camera)["position"], Json::array({0.0, 0.0, -10.0})) << "the second finger never panned";
+}
+
+// The carrot dragged to x = 1e300 and -3e38, then the scene panned there: nothing ends anywhere
+// a float cannot say.
+TEST(TouchHandsRunTest, FingersFarBeyondTheScreenLeaveEverythingFinite) {
+    const Json script = Json::array({
+        touch(0.2, "down", 0, {3.5f, -4.1f}),
+        touchAtPixels(0.3, "move", 1e300, 540),
+        touchAtPixels(0.4, "move", -3e38, -1e300),
+        touchAtPixels(0.5, "up", -3e38, -1e300),
+        touch(1.0, "down", 0, {0.0f, 4.0f}),
+        touchAtPixels(1.1, "move", 1e300, 940),
+        touchAtPixels(1.2, "move", -3e38, 940),
+        touchAtPixels(1.3, "move", 1e300, -1e300),
+        touchAtPixels(1.4, "up", 1e300, -1e300),
+    });
+    const SandboxRun run = runSandbox(script);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(run.dump.is_object()) << "no readable dump";
+    for (const Json& entry : run.dump["objects"])
+        for (const char* field : {"position", "localPosition", "localScale"})
+            for (const Json& value : entry[field])
+                EXPECT_TRUE(value.is_number() && std::isfinite(value.get<double>()))
+                    << entry["path"] << " " << field << ": " << entry[field];
+    const Json* camera = object(run, "Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_LE(std::abs((*camera)["position"][0].get<double>()), 2.4 + 1e-3)
+        << "within the background's edges";
 }
 
 } // namespace
