@@ -47,19 +47,22 @@ void CameraController::fixedUpdate() {
 }
 
 void CameraController::ReadTouch() {
+    // A pan belongs to the finger that began it: its lift or cancel (a pan left open would jump
+    // on the next touch) ends the pan even beside another finger, which never takes it over.
+    if (onTouchMove) {
+        const Touch* panning = input().findTouch(currentFingerID);
+        if (!panning || panning->phase == TouchPhase::Ended || panning->phase == TouchPhase::Canceled)
+            onTouchMove = false;
+    }
     if (input().touchCount() != 1)
         return;
     const Touch& touch = input().touch(0);
     if (touch.phase == TouchPhase::Began) {
         StartPan(Vec3(touch.position, 0.0f));
-    } else if (onTouchMove && touch.phase == TouchPhase::Moved) {
-        // The first moving step after the finger changes only learns the new finger.
-        if (!stop && touch.fingerId == currentFingerID)
-            PanTo(Vec3(touch.position, 0.0f));
         currentFingerID = touch.fingerId;
-    } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
-        // A touch the system cancelled is over too; a pan left open would jump on the next touch.
-        onTouchMove = false;
+    } else if (onTouchMove && touch.phase == TouchPhase::Moved && touch.fingerId == currentFingerID) {
+        if (!stop)
+            PanTo(Vec3(touch.position, 0.0f));
     }
 }
 

@@ -37,6 +37,7 @@ private:
     Vec3 CameraStartingPostion{0.0f};
     Ref<Transform> bgTransform;
     bool onTouchMove = false;
+    // The finger whose press began the pan.
     int currentFingerID = 0;
 };
 

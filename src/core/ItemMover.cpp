@@ -6,6 +6,8 @@
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
 
+#include <cmath>
+
 namespace farm {
 
 Ref<ItemMover> ItemMover::instance;
@@ -44,7 +46,8 @@ Vec3 ItemMover::PointerInWorld() const {
 void ItemMover::ChangeMyScaleAccordingToWorld(Transform& objectToScale) {
     const float y = objectToScale.worldPosition().y;
     const float t = clamp01(y / BottomYLimit);
-    const float s = minScaling + (maxScaling - minScaling) * t;
+    // Unlike min + (max - min) * t, lerp cannot overflow between two finite scales.
+    const float s = std::lerp(minScaling, maxScaling, t);
     objectToScale.setLocalScale(Vec3(s));
 }
 
@@ -73,6 +76,9 @@ void ItemMover::OnTouchBegin(Vec3 mosPos) {
     stop = true;
     selectedItem = chosen->gameObject();
     Transform& item = chosen->transform();
+    // What a drop still has running (a move onto a point, a fall, a glide, a shrink, a machine's
+    // held move) stops where it is, without its ending: the finger alone carries the item now.
+    engine().tweens().kill(item);
     item.detachFromParent();
     item.setLocalRotation(chosen->originalRotation);
     previousPosition = item.worldPosition();
@@ -111,20 +117,36 @@ void ItemMover::OnTouchMoved() {
     ChangeMyScaleAccordingToWorld(item->transform());
 }
 
-void ItemMover::OnTouchEnded() { startRoutine(x()); }
+void ItemMover::OnTouchEnded() {
+    // A drop starts once per carried item: the lift of a tap swallowed during the release wait
+    // must not drop the item picked up after it.
+    GameObject* item = selectedItem.get();
+    if (item && item == releasedItem.get())
+        return;
+    if (item)
+        releasedItem = item;
+    startRoutine(x(item));
+}
 
-Routine ItemMover::x() {
-    // Cleared however the routine ends, so a release always unblocks pick-ups and panning.
+Routine ItemMover::x(Ref<GameObject> itemToDrop) {
+    // However it ends, a release unblocks pick-ups and panning, but never while another item is carried.
     struct Unblock {
         ItemMover& mover;
+        Ref<GameObject> item;
         ~Unblock() {
+            if (item == mover.releasedItem)
+                mover.releasedItem = nullptr;
+            if (selectedItem && selectedItem != item)
+                return;
             CameraController::stop = false;
             mover.stop = false;
         }
-    } unblock{*this};
+    } unblock{*this, itemToDrop};
 
     co_await seconds(0.05f);
-    if (GameObject* item = selectedItem.get()) {
+    // The character bar may have claimed the item during the wait by clearing selectedItem.
+    GameObject* item = itemToDrop.get();
+    if (item && selectedItem.get() == item) {
         auto* interactable = item->getComponent<Interactable>();
         selectedItem = nullptr;
         if (interactable) {

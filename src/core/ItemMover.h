@@ -40,8 +40,12 @@ protected:
     void start() override;
 
 private:
-    Routine x();
+    // Drops itemToDrop (none for a release of nothing) 0.05 s after its release.
+    Routine x(Ref<GameObject> itemToDrop);
     Vec3 PointerInWorld() const;
+
+    // The item whose release routine is waiting.
+    Ref<GameObject> releasedItem;
 };
 
 } // namespace farm

@@ -38,23 +38,27 @@ void MainScript::update() {
 }
 
 void MainScript::ReadTouch() {
-    if (input().touchCount() == 0)
-        return;
-    const Touch& touch = input().touch(0);
-    switch (touch.phase) {
-    case TouchPhase::Began:
-        if (!IsPointerOnUi(touch.position))
-            OnMouseDown.raise(Vec3(touch.position, 0.0f));
-        break;
-    case TouchPhase::Moved:
-        OnMouseMoved.raise();
-        break;
-    case TouchPhase::Ended:
+    // A gesture belongs to the finger that began it as the first touch, followed by its id to its
+    // lift or cancel; a finger already down is never adopted. The followed finger is the oldest
+    // one down, so it is also the primary pointer the handlers read.
+    if (!followedFingerId) {
+        if (input().touchCount() == 0 || input().touch(0).phase != TouchPhase::Began)
+            return;
+        followedFingerId = input().touch(0).fingerId;
+    }
+    const Touch* touch = input().findTouch(*followedFingerId);
+    // A cancel (a palm at rest, a system gesture) ends the gesture like a lift, and so does a lift
+    // that came while the dispatcher was switched off.
+    if (!touch || touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled) {
+        followedFingerId.reset();
         OnMouseEnded.raise();
-        break;
-    case TouchPhase::Stationary:
-    case TouchPhase::Canceled:
-        break;
+        return;
+    }
+    if (touch->phase == TouchPhase::Began) {
+        if (!IsPointerOnUi(touch->position))
+            OnMouseDown.raise(Vec3(touch->position, 0.0f));
+    } else if (touch->phase == TouchPhase::Moved) {
+        OnMouseMoved.raise();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/Platform.h"
 
+#include <optional>
+
 namespace farm {
 
 using TouchBegin = Event<Vec3>;
@@ -20,6 +22,7 @@ public:
     static TouchBegin OnMouseDown;
     // Raised while a touch moves, or every frame while the mouse button is held.
     static TouchMoved OnMouseMoved;
+    // Raised when the touch lifts or the system cancels it, or the mouse button is released.
     static TouchEnded OnMouseEnded;
     // Half the world height of the background's sprite.
     static float maxHeightFromCenter;
@@ -39,6 +42,7 @@ private:
     bool IsPointerOnUi(Vec2 screenPosition) const;
 
     bool isTouchEnabled = true;
+    std::optional<int> followedFingerId;
 };
 
 } // namespace farm

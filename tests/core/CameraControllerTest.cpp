@@ -283,27 +283,38 @@ TEST(CameraControllerTest, SecondFingerHoldsThePanUntilOneFingerIsLeft) {
     expectCameraAt(pan, 3.0f, "the pan did not end: it goes on from its start");
 }
 
-TEST(CameraControllerTest, FirstMoveOfAnotherFingerOnlyLearnsItsId) {
-    {
-        SCOPED_TRACE("the pan passes to the finger left on the screen");
+// A pan belongs to the finger that began it: its lift or cancel ends the pan even while another
+// finger is down, and the finger left on the screen never takes the pan over.
+TEST(CameraControllerTest, ThePanBelongsToTheFingerThatBeganIt) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "the panning finger cancelled" : "the panning finger lifted");
         PanWorld pan;
         pan.press(960, 0);
         pan.moveTo(960 - 1 * PanWorld::pixelsPerUnit, 0);
+        expectCameraAt(pan, 1.0f);
         pan.press(1500, 1);
-        pan.lift(960 - 1 * PanWorld::pixelsPerUnit, 0);
+        if (cancelled) {
+            pan.world.input().touchCancel(0);
+            pan.frame();
+        } else {
+            pan.lift(960 - 1 * PanWorld::pixelsPerUnit, 0);
+        }
         pan.frame();
         pan.moveTo(1400, 1);
-        expectCameraAt(pan, 1.0f);
-        // Measured against where the first finger began the pan.
         pan.moveTo(1300, 1);
-        expectCameraAt(pan, -(1300.0f - 960.0f) / PanWorld::pixelsPerUnit);
+        pan.moveTo(1200, 1);
+        expectCameraAt(pan, 1.0f, "the finger left on the screen does not pan");
+        pan.lift(1200, 1);
+        pan.press(960, 2);
+        pan.moveTo(960 - 1 * PanWorld::pixelsPerUnit, 2);
+        expectCameraAt(pan, 2.0f, "a new touch pans from where the camera is");
     }
     {
-        SCOPED_TRACE("a pan by a finger other than the last one's");
+        SCOPED_TRACE("a pan by any finger follows it from its first move");
         PanWorld pan;
         pan.press(960, 5);
         pan.moveTo(960 - 1 * PanWorld::pixelsPerUnit, 5);
-        expectCameraUnmoved(pan);
+        expectCameraAt(pan, 1.0f);
         pan.moveTo(960 - 2 * PanWorld::pixelsPerUnit, 5);
         expectCameraAt(pan, 2.0f);
     }

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -87,20 +88,25 @@ public:
     // The screen pixel over a world point, wherever the camera is.
     Vec2 pixels(Vec2 at) { return Vec2(world.engine().mainCamera()->worldToScreenPoint(Vec3(at, 0.0f))); }
 
-    // Each of these steps one frame.
-    void press(Vec2 at) {
-        finger_ = at;
-        world.input().touchDown(0, pixels(at));
+    // Each of these steps one frame; finger 0 unless a test names another.
+    void press(Vec2 at, int finger = 0) {
+        fingers_[finger] = at;
+        world.input().touchDown(finger, pixels(at));
         world.step();
     }
-    void moveTo(Vec2 at) {
-        finger_ = at;
-        world.input().touchMove(0, pixels(at));
+    void moveTo(Vec2 at, int finger = 0) {
+        fingers_[finger] = at;
+        world.input().touchMove(finger, pixels(at));
         world.step();
     }
     // The release routine starts in this frame.
-    void lift() {
-        world.input().touchUp(0, pixels(finger_));
+    void lift(int finger = 0) {
+        world.input().touchUp(finger, pixels(fingers_[finger]));
+        world.step();
+    }
+    // The system takes the touch away, as a resting palm or a system gesture does.
+    void cancel(int finger = 0) {
+        world.input().touchCancel(finger);
         world.step();
     }
     // The three frames of the release wait: the drop has just run.
@@ -158,7 +164,7 @@ public:
     TestWorld world;
 
 private:
-    Vec2 finger_{0.0f};
+    std::map<int, Vec2> fingers_;
 };
 
 // Writes down every arrival an area announces, with what the point held at that moment.

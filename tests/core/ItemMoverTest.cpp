@@ -454,4 +454,146 @@ TEST_F(ReleaseTest, AnItemClaimedDuringTheWaitIsNotDropped) {
     EXPECT_FALSE(CameraController::stop);
 }
 
+// A palm resting on the screen or a system gesture cancels the touch: the item is let go as by a
+// lift, and the next touch elsewhere does not pull it there.
+TEST_F(ReleaseTest, ACancelledTouchDropsTheItemLikeALift) {
+    stage.press({-6, 3});
+    stage.moveTo({-4, 2});
+    stage.cancel();
+    stage.waitForDrop();
+    EXPECT_EQ(events.ends, 1);
+    EXPECT_EQ(selected(), "none");
+    EXPECT_FALSE(mover(stage).stop);
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_EQ(stage.sprite("Toy").sortingLayerName(), "Default");
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-6.0f, 3.0f, 0.0f))) << "home";
+
+    stage.press({6, -3});
+    stage.moveTo({7, -4});
+    EXPECT_THAT(stage.transform("Toy").worldPosition(), IsNear(Vec3(-6.0f, 3.0f, 0.0f)));
+}
+
+// The drop stage, whose floor keeps the apple where it is let go.
+class TwoFingerDragTest : public MachinePickTest {
+protected:
+    Vec3 applePosition() { return apple.transform().worldPosition(); }
+    Vec3 camera() { return stage.transform("Main Camera").worldPosition(); }
+};
+
+TEST_F(TwoFingerDragTest, ASecondFingerNeverTakesOverTheDrag) {
+    stage.press(Vec2(applePosition()), 0);
+    stage.moveTo({-3, -2}, 0);
+    stage.press({2, 3}, 1);
+    stage.moveTo({1, 3}, 1);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-3.0f, -2.0f, -0.5f)))
+        << "the other finger's moves are not the drag's";
+    stage.moveTo({-2, -2}, 0);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-2.0f, -2.0f, -0.5f))) << "the carrying finger still carries";
+
+    stage.lift(0);
+    stage.moveTo({0, -3}, 1);
+    stage.moveTo({1, -3}, 1);
+    EXPECT_THAT(applePosition(), IsNear(Vec3(-2.0f, -2.0f, -0.5f))) << "the release wait";
+    stage.world.step();
+    EXPECT_EQ(selected(), "none");
+    EXPECT_EQ(pathOf(apple.transform().parent()), "none");
+    EXPECT_NEAR(applePosition().x, -2.0f, 1e-3f) << "landed where the carrying finger let go";
+    EXPECT_NEAR(applePosition().y, -2.0f, 1e-3f);
+    EXPECT_EQ(apple.getComponent<SpriteRenderer>()->sortingLayerName(), "Default");
+
+    // The finger left on the screen began beside another, so it cannot pan either.
+    ASSERT_FALSE(CameraController::stop);
+    stage.moveTo({6, -3}, 1);
+    stage.moveTo({8, -3}, 1);
+    stage.world.step(3);
+    EXPECT_THAT(camera(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
+}
+
+// The lift of a tap made during the release wait, or a release of nothing, must not drop the item
+// picked up next, nor unblock panning while it is carried.
+TEST(ItemMoverReleaseTest, AQuickDoubleTapLeavesTheNextItemUnderTheFinger) {
+    struct Case {
+        const char* name;
+        Vec2 firstTap;
+        bool tapTwice;
+    };
+    const Case cases[] = {{"the toy tapped twice, then the ball taken", {-6, 3}, true},
+                          {"a tap on nothing, then the ball taken within the wait", {0, -4}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragStage stage{{}, Json::array({itemObject("Toy", {-6, 3}, 10), itemObject("Ball", {3, 3}, 10)})};
+        stage.press(c.firstTap);
+        stage.lift();
+        if (c.tapTwice) {
+            stage.press(c.firstTap); // swallowed: the toy's release is still pending
+            stage.lift();
+            stage.world.step(); // the toy's drop
+        }
+        stage.press({3, 3});
+        EXPECT_EQ(selected(), "Ball");
+        stage.world.step(4);
+        EXPECT_EQ(selected(), "Ball") << "still carried";
+        EXPECT_EQ(stage.sprite("Ball").sortingLayerName(), "Drag_Layer");
+        EXPECT_TRUE(mover(stage).stop);
+        EXPECT_TRUE(CameraController::stop);
+        stage.moveTo({1, 2});
+        EXPECT_THAT(stage.transform("Ball").worldPosition(), IsNear(Vec3(1.0f, 2.0f, 0.0f)));
+        stage.lift();
+        stage.waitForDrop();
+        EXPECT_EQ(selected(), "none");
+        EXPECT_FALSE(mover(stage).stop);
+        EXPECT_FALSE(CameraController::stop);
+    }
+}
+
+// Picking up an item that a drop is still moving (onto a point, falling, gliding, shrinking away,
+// or held still by a machine) stops that motion where it is, without its ending: the item
+// follows the finger alone, and no area announces an arrival.
+struct MovingCase {
+    const char* name;
+    Vec2 dropAt;
+    int framesBeforePickUp;
+    bool machineAnimation;
+};
+
+void PrintTo(const MovingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PickMovingTest : public MachinePickTest, public ::testing::WithParamInterface<MovingCase> {};
+
+TEST_P(PickMovingTest, PickingUpAMovingItemStopsItsMotionWithoutItsEnd) {
+    const MovingCase& c = GetParam();
+    if (c.machineAnimation)
+        apple.animationToTrigger = stage.world.assets().animationClip("animations/juicer-spin.json");
+    auto& arrivals = addListener<ArrivalListener>(stage);
+    for (const char* area : {"Shelf", "Crate", "Table", "Basket", "Juicer"})
+        arrivals.listenTo(stage.area(area));
+    dragAppleTo(c.dropAt);
+    stage.world.step(c.framesBeforePickUp);
+    Transform& carried = apple.transform();
+    ASSERT_TRUE(stage.world.engine().tweens().isTweening(carried)) << "still moving";
+
+    const Vec2 at = Vec2(carried.worldPosition());
+    stage.press(at);
+    ASSERT_EQ(selected(), "Apple");
+    EXPECT_FALSE(stage.world.engine().tweens().isTweening(carried));
+    stage.moveTo(at + Vec2(-1.0f, 0.0f));
+    const Vec3 underFinger = carried.worldPosition();
+    EXPECT_NEAR(underFinger.x, at.x - 1.0f, 1e-3f);
+    stage.world.run(1.0f);
+    EXPECT_THAT(carried.worldPosition(), IsNear(underFinger));
+    EXPECT_EQ(carried.parent(), nullptr) << "not sent home";
+    EXPECT_EQ(apple.getComponent<SpriteRenderer>()->sortingLayerName(), "Drag_Layer");
+    EXPECT_TRUE(arrivals.arrivals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motions, PickMovingTest,
+                         ::testing::Values(MovingCase{"onto a shelf point", {-3.9f, 1.2f}, 5, false},
+                                           MovingCase{"falling to the ground", {-8.0f, 0.0f}, 10, false},
+                                           MovingCase{"gliding down onto the table", {0.0f, 3.0f}, 10, false},
+                                           MovingCase{"shrinking into the basket", {4.2f, -0.6f}, 5, false},
+                                           MovingCase{"held on the juicer's point", {7.0f, 2.5f}, 5, true}),
+                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+
 } // namespace

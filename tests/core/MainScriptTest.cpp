@@ -5,6 +5,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Ui.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -133,17 +134,76 @@ TEST(MainScriptTouchTest, OnlyTheFirstFingerIsHeard) {
     EXPECT_THAT(d.frame(), ElementsAre("ended"));
 }
 
-TEST(MainScriptTouchTest, CancelledTouchRaisesNoEnd) {
+// A palm resting on the screen or a system gesture cancels the touch: what it carried must be let go.
+TEST(MainScriptTouchTest, CancelledTouchEndsLikeALift) {
     DispatcherWorld d;
     d.input().touchDown(3, {100, 100});
     d.frame();
     d.input().touchMove(3, {140, 100});
     EXPECT_THAT(d.frame(), ElementsAre("moved"));
     d.input().touchCancel(3);
-    EXPECT_THAT(d.frame(), IsEmpty());
+    EXPECT_THAT(d.frame(), ElementsAre("ended"));
     EXPECT_THAT(d.frame(), IsEmpty());
     d.input().touchDown(3, {300, 300});
     EXPECT_THAT(d.frame(), ElementsAre("down 300,300,0")) << "the next touch is heard as usual";
+}
+
+// A gesture belongs to the finger that began it: when it ends, a finger still down is not heard,
+// however it moves, until every finger is up and a new touch begins.
+TEST(MainScriptTouchTest, AFingerAlreadyDownIsNeverAdopted) {
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "first finger cancelled" : "first finger lifted");
+        DispatcherWorld d;
+        d.input().touchDown(0, {100, 100});
+        EXPECT_THAT(d.frame(), ElementsAre("down 100,100,0"));
+        d.input().touchDown(1, {800, 500});
+        d.frame();
+        if (cancelled)
+            d.input().touchCancel(0);
+        else
+            d.input().touchUp(0, {100, 100});
+        d.input().touchMove(1, {820, 500});
+        EXPECT_THAT(d.frame(), ElementsAre("ended"));
+        d.input().touchMove(1, {850, 500});
+        EXPECT_THAT(d.frame(), IsEmpty()) << "the second finger is now the first touch";
+        d.input().touchDown(2, {300, 300});
+        d.frame();
+        d.input().touchMove(2, {320, 300});
+        EXPECT_THAT(d.frame(), IsEmpty()) << "a finger that began beside another is not the gesture's either";
+        d.input().touchUp(1, {850, 500});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        d.input().touchUp(2, {320, 300});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        d.input().touchDown(1, {400, 400});
+        EXPECT_THAT(d.frame(), ElementsAre("down 400,400,0"));
+    }
+}
+
+TEST(MainScriptTouchTest, AGestureSeenThroughASwitchedOffDispatcherStillEnds) {
+    {
+        SCOPED_TRACE("the finger lifts while the dispatcher is off");
+        DispatcherWorld d;
+        d.input().touchDown(0, {100, 100});
+        d.frame();
+        d.dispatcher().setEnabled(false);
+        d.input().touchUp(0, {100, 100});
+        d.frame();
+        d.dispatcher().setEnabled(true);
+        EXPECT_THAT(d.frame(), ElementsAre("ended"));
+        EXPECT_THAT(d.frame(), IsEmpty());
+    }
+    {
+        SCOPED_TRACE("the finger goes down while the dispatcher is off");
+        DispatcherWorld d;
+        d.dispatcher().setEnabled(false);
+        d.input().touchDown(0, {100, 100});
+        d.frame();
+        d.dispatcher().setEnabled(true);
+        d.input().touchMove(0, {150, 100});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        d.input().touchUp(0, {150, 100});
+        EXPECT_THAT(d.frame(), IsEmpty());
+    }
 }
 
 TEST(MainScriptTouchTest, TouchModeIgnoresTheMouse) {
@@ -232,6 +292,21 @@ TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
             d.input().mouseDown({600, 600});
         EXPECT_THAT(d.frame(), ElementsAre("down 600,600,0"));
     }
+}
+
+// The engine's own UI clears the selection on a press before the dispatcher's frame step runs;
+// the guard must still see the selection the press came upon.
+TEST(MainScriptTest, APressWhileTheEnginesUiHoldsASelectionIsSwallowed) {
+    DispatcherWorld d;
+    d.world.engine().setUi(nullptr);
+    auto& focusable = d.world.create("Focusable").addComponent<UiButton>();
+    d.world.engine().uiSystem().select(&focusable);
+    d.input().touchDown(0, {600, 600});
+    EXPECT_THAT(d.frame(), IsEmpty());
+    d.input().touchUp(0, {600, 600});
+    EXPECT_THAT(d.frame(), ElementsAre("ended"));
+    d.input().touchDown(0, {600, 600});
+    EXPECT_THAT(d.frame(), ElementsAre("down 600,600,0")) << "the press cleared the selection";
 }
 
 TEST(MainScriptTest, MaxHeightFromCenterIsHalfTheBackgroundsWorldHeight) {

@@ -1,17 +1,42 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
-void Input::touchDown(int fingerId, Vec2 position) { pending_.push_back({EventKind::Down, fingerId, position}); }
-void Input::touchMove(int fingerId, Vec2 position) { pending_.push_back({EventKind::Move, fingerId, position}); }
-void Input::touchUp(int fingerId, Vec2 position) { pending_.push_back({EventKind::Up, fingerId, position}); }
+namespace {
+// Not-a-number counts as the origin.
+float keptFinite(float coordinate) {
+    if (std::isnan(coordinate))
+        return 0.0f;
+    return std::clamp(coordinate, -Input::farthestCoordinate, Input::farthestCoordinate);
+}
+
+Vec2 keptFinite(Vec2 position) { return {keptFinite(position.x), keptFinite(position.y)}; }
+} // namespace
+
+void Input::touchDown(int fingerId, Vec2 position) {
+    pending_.push_back({EventKind::Down, fingerId, keptFinite(position)});
+}
+void Input::touchMove(int fingerId, Vec2 position) {
+    pending_.push_back({EventKind::Move, fingerId, keptFinite(position)});
+}
+void Input::touchUp(int fingerId, Vec2 position) {
+    pending_.push_back({EventKind::Up, fingerId, keptFinite(position)});
+}
 void Input::touchCancel(int fingerId) { pending_.push_back({EventKind::Cancel, fingerId, {}}); }
-void Input::mouseDown(Vec2 position) { pending_.push_back({EventKind::MouseDown, 0, position}); }
-void Input::mouseMove(Vec2 position) { pending_.push_back({EventKind::MouseMove, 0, position}); }
-void Input::mouseUp(Vec2 position) { pending_.push_back({EventKind::MouseUp, 0, position}); }
+void Input::mouseDown(Vec2 position) { pending_.push_back({EventKind::MouseDown, 0, keptFinite(position)}); }
+void Input::mouseMove(Vec2 position) { pending_.push_back({EventKind::MouseMove, 0, keptFinite(position)}); }
+void Input::mouseUp(Vec2 position) { pending_.push_back({EventKind::MouseUp, 0, keptFinite(position)}); }
 void Input::backKey() { pending_.push_back({EventKind::Back, 0, {}}); }
+
+const Touch* Input::findTouch(int fingerId) const {
+    for (const Touch& touch : view().touches)
+        if (touch.fingerId == fingerId)
+            return &touch;
+    return nullptr;
+}
 
 Touch* Input::liveTouch(int fingerId) {
     for (Touch& touch : frameView_.touches)

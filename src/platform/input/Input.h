@@ -29,9 +29,15 @@ struct Touch {
 
 class Input {
 public:
+    // Raw positions are kept within this many pixels of the origin: far beyond any screen, yet
+    // near enough that screen-to-world maths and differences of positions stay finite.
+    static constexpr float farthestCoordinate = 1e6f;
+
     // Touches in the order they began; index 0 is the oldest finger still down.
     int touchCount() const { return static_cast<int>(view().touches.size()); }
     const Touch& touch(int index) const { return view().touches.at(static_cast<std::size_t>(index)); }
+    // The touch of this finger, or null when it is not on the screen.
+    const Touch* findTouch(int fingerId) const;
 
     bool mouseButtonDown() const { return view().mouseDown; }
     bool mouseButtonUp() const { return view().mouseUp; }

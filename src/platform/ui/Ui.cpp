@@ -143,6 +143,7 @@ UiButton* UiSystem::buttonUnder(Vec2 screenPosition) const {
 
 void UiSystem::processPointer() {
     const PointerState pointer = engine_.input().primaryPointer();
+    selectedAtPress_ = pointer.pressed && selected_;
     if (pointer.pressed) {
         selected_ = nullptr;
         UiButton* button = buttonUnder(pointer.position);

@@ -124,8 +124,10 @@ public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
     bool widgetUnder(Vec2 screenPosition) const override;
-    bool hasSelection() const override { return static_cast<bool>(selected_); }
-    // Keyboard or controller focus; a pointer press anywhere clears it.
+    // Keyboard or controller focus; a pointer press anywhere clears it. The touch code runs later
+    // in the frame of the press and must see the selection the press came upon, so until the next
+    // frame's pointer is taken the selection held at the press still counts.
+    bool hasSelection() const override { return selected_ || selectedAtPress_; }
     void select(UiButton* button) { selected_ = button; }
 
     // Once a frame, with the frame's input.
@@ -142,6 +144,7 @@ private:
     std::vector<Component*> widgets_;
     Ref<UiButton> pressed_;
     Ref<UiButton> selected_;
+    bool selectedAtPress_ = false;
 };
 
 } // namespace platform

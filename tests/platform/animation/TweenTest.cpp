@@ -608,6 +608,22 @@ TEST_F(TweenTest, KillPauseAndPlayActByTarget) {
     EXPECT_FALSE(tweens().isTweening(target));
 }
 
+// A machine holds an item's move paused; lifting the item kills it, and it must stay dead.
+TEST_F(TweenTest, APausedTweenKilledNeverCompletes) {
+    Transform& target = make("Target");
+    int completions = 0;
+    tweens().localMoveX(target, 1, 0.5f).setEase(Ease::Linear).onComplete(target, [&] { ++completions; });
+    eighths(2);
+    tweens().pause(target);
+    EXPECT_EQ(tweens().kill(target), 1);
+    EXPECT_FALSE(tweens().isTweening(target));
+    EXPECT_EQ(tweens().play(target), 0);
+    eighths(8);
+    EXPECT_NEAR(target.localPosition().x, 0.5f, tolerance);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweens().activeCount(), 0u);
+}
+
 TEST_F(TweenTest, KillAllEndsEveryTweenOfTheObjectsComponentsOnly) {
     Transform& target = make("Target");
     Transform& child = make("Child", Vec3(0.0f), &target);

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -217,6 +219,44 @@ TEST_F(InputTest, TheBackKeyIsDownForOneFrame) {
     EXPECT_TRUE(input().backKeyDown());
     world.step();
     EXPECT_FALSE(input().backKeyDown());
+}
+
+// A script may give any number: positions are kept far beyond any screen yet finite, so the
+// maths that turns them into world points cannot overflow.
+TEST_F(InputTest, RawPositionsAreKeptFinite) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    constexpr float far = Input::farthestCoordinate;
+    struct Case {
+        const char* name;
+        Vec2 given;
+        Vec2 kept;
+    };
+    const Case cases[] = {
+        {"on the screen", {100, 200}, {100, 200}},
+        {"far off it", {-0.5f * far, 0.5f * far}, {-0.5f * far, 0.5f * far}},
+        {"infinity, as a float holds 1e300", {infinity, -infinity}, {far, -far}},
+        {"the largest floats", {-3e38f, std::numeric_limits<float>::max()}, {-far, far}},
+        {"not a number", {std::nanf(""), 7}, {0, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input().touchDown(0, c.given);
+        input().mouseDown(c.given);
+        world.step();
+        EXPECT_EQ(input().touch(0).position, c.kept);
+        EXPECT_EQ(input().mousePosition(), c.kept);
+        input().touchMove(0, c.given);
+        input().mouseMove(c.given);
+        world.step();
+        EXPECT_EQ(input().touch(0).position, c.kept);
+        EXPECT_EQ(input().mousePosition(), c.kept);
+        input().touchUp(0, c.given);
+        input().mouseUp(c.given);
+        world.step();
+        EXPECT_EQ(input().touch(0).position, c.kept);
+        EXPECT_EQ(input().mousePosition(), c.kept);
+        world.step();
+    }
 }
 
 // --- the physics steps' view ----------------------------------------------------------------

@@ -1,0 +1,139 @@
+// The headless runner on the sandbox scene with the hands of a small child: a touch the system
+// cancels, a second finger on the screen while the first carries an item, and fingers a script
+// puts absurdly far away. The scene dump shows where everything ended.
+
+#include "TestWorld.h"
+
+#include "platform/content/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace testing_support;
+
+// The sandbox camera shows 10.8 units on 1080 pixels with the world origin in the middle.
+Json touch(double t, const char* type, int finger, Vec2 world) {
+    return {{"t", t},
+            {"type", type},
+            {"finger", finger},
+            {"x", 960.0 + 100.0 * world.x},
+            {"y", 540.0 + 100.0 * world.y}};
+}
+
+Json touchAtPixels(double t, const char* type, double x, double y) {
+    return {{"t", t}, {"type", type}, {"finger", 0}, {"x", x}, {"y", y}};
+}
+
+struct SandboxRun {
+    int status = -1;
+    std::string out;
+    Json dump;
+};
+
+SandboxRun runSandbox(const Json& script) {
+    TemporaryFolder folder;
+    const auto input = folder.write("input.json", script.dump());
+    const auto dump = folder.path() / "dump.json";
+    const auto out = folder.path() / "stdout.txt";
+    const std::string command = std::string(FARMPLAY_BINARY) +
+                                " --headless --scene Sandbox --seconds 3 --input '" + input.string() +
+                                "' --dump '" + dump.string() + "' --data-dir '" +
+                                (folder.path() / "data").string() + "' > '" + out.string() + "'";
+    const int raw = std::system(command.c_str());
+    SandboxRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::stringstream text;
+    text << std::ifstream(out).rdbuf();
+    run.out = text.str();
+    std::ifstream dumpFile(dump);
+    if (dumpFile)
+        run.dump = Json::parse(dumpFile, nullptr, false);
+    return run;
+}
+
+const Json* object(const SandboxRun& run, const std::string& path) {
+    for (const Json& entry : run.dump["objects"])
+        if (entry["path"] == path)
+            return &entry;
+    return nullptr;
+}
+
+// A top-level item let go at x above the floor, fallen onto the floor's top (y = -2.6) and drawn
+// on the ground's layer again.
+void expectFallenOntoTheFloorAt(const SandboxRun& run, const std::string& path, float x) {
+    SCOPED_TRACE(path);
+    const Json* item = object(run, path);
+    ASSERT_NE(item, nullptr) << "not a top-level object";
+    EXPECT_NEAR((*item)["position"][0].get<float>(), x, 1e-3f);
+    EXPECT_NEAR((*item)["position"][1].get<float>(), -2.6f, 1e-3f);
+    EXPECT_EQ((*item)["renderers"][0]["layer"], "Default");
+}
+
+// The milk bottle is carried to (-3, -2) and the touch is cancelled there. Then the egg is taken
+// from the shelf to (-2, -1.5) while a second finger goes down and wanders on, before and after
+// the first finger lifts.
+TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingOver) {
+    Json script = Json::array();
+    script.push_back(touch(0.2, "down", 0, {-2.0f, -3.6f}));
+    for (int step = 1; step <= 4; ++step)
+        script.push_back(touch(0.2 + 0.05 * step, "move", 0, {-2.0f - 0.25f * step, -3.6f + 0.4f * step}));
+    script.push_back({{"t", 0.45}, {"type", "cancel"}, {"finger", 0}});
+
+    script.push_back(touch(1.0, "down", 2, {-5.0f, 1.85f}));
+    for (int step = 1; step <= 4; ++step)
+        script.push_back(touch(1.0 + 0.05 * step, "move", 2, {-5.0f + 0.75f * step, 1.85f - 0.8375f * step}));
+    script.push_back(touch(1.3, "down", 3, {6.0f, 3.0f}));
+    script.push_back(touch(1.35, "move", 3, {6.5f, 3.0f}));
+    script.push_back(touch(1.4, "move", 3, {7.0f, 3.0f}));
+    script.push_back(touch(1.5, "up", 2, {-2.0f, -1.5f}));
+    for (int step = 1; step <= 6; ++step)
+        script.push_back(touch(1.5 + 0.04 * step, "move", 3, {7.0f - step, 3.0f - 0.5f * step}));
+    script.push_back(touch(2.0, "up", 3, {1.0f, 0.0f}));
+
+    const SandboxRun run = runSandbox(script);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(run.dump.is_object()) << "no readable dump";
+    expectFallenOntoTheFloorAt(run, "Milk Bottle", -3.0f);
+    expectFallenOntoTheFloorAt(run, "Egg", -2.0f);
+    const Json* camera = object(run, "Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ((*camera)["position"], Json::array({0.0, 0.0, -10.0})) << "the second finger never panned";
+}
+
+// The carrot dragged to x = 1e300 and -3e38, then the scene panned there: nothing ends anywhere
+// a float cannot say.
+TEST(TouchHandsRunTest, FingersFarBeyondTheScreenLeaveEverythingFinite) {
+    const Json script = Json::array({
+        touch(0.2, "down", 0, {3.5f, -4.1f}),
+        touchAtPixels(0.3, "move", 1e300, 540),
+        touchAtPixels(0.4, "move", -3e38, -1e300),
+        touchAtPixels(0.5, "up", -3e38, -1e300),
+        touch(1.0, "down", 0, {0.0f, 4.0f}),
+        touchAtPixels(1.1, "move", 1e300, 940),
+        touchAtPixels(1.2, "move", -3e38, 940),
+        touchAtPixels(1.3, "move", 1e300, -1e300),
+        touchAtPixels(1.4, "up", 1e300, -1e300),
+    });
+    const SandboxRun run = runSandbox(script);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_TRUE(run.dump.is_object()) << "no readable dump";
+    for (const Json& entry : run.dump["objects"])
+        for (const char* field : {"position", "localPosition", "localScale"})
+            for (const Json& value : entry[field])
+                EXPECT_TRUE(value.is_number() && std::isfinite(value.get<double>()))
+                    << entry["path"] << " " << field << ": " << entry[field];
+    const Json* camera = object(run, "Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_LE(std::abs((*camera)["position"][0].get<double>()), 2.4 + 1e-3)
+        << "within the background's edges";
+}
+
+} // namespace
