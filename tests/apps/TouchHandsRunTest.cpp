@@ -77,23 +77,24 @@ void expectFallenOntoTheFloorAt(const SandboxRun& run, const std::string& path, 
     EXPECT_EQ((*item)["renderers"][0]["layer"], "Default");
 }
 
-// The milk bottle is carried to (-3, -2) and the touch is cancelled there. Then the egg is taken
-// from the shelf to (-2, -1.5) while a second finger goes down and wanders on, before and after
+// The milk bottle, held 1.3 above its foot, is carried until its foot is at (-3, -2) and the touch
+// is cancelled there. Then the egg, held 1.04 above its foot, is taken from the shelf until its
+// foot is at (-4.5, -1.5), clear of the shelf, while a second finger goes down and wanders on, before and after
 // the first finger lifts.
 TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingOver) {
     Json script = Json::array();
-    script.push_back(touch(0.2, "down", 0, {-2.0f, -3.6f}));
+    script.push_back(touch(0.2, "down", 0, {-5.6f, -3.4f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(touch(0.2 + 0.05 * step, "move", 0, {-2.0f - 0.25f * step, -3.6f + 0.4f * step}));
+        script.push_back(touch(0.2 + 0.05 * step, "move", 0, {-5.6f + 0.65f * step, -3.4f + 0.675f * step}));
     script.push_back({{"t", 0.45}, {"type", "cancel"}, {"finger", 0}});
 
-    script.push_back(touch(1.0, "down", 2, {-5.0f, 1.85f}));
+    script.push_back(touch(1.0, "down", 2, {-5.7f, 1.6f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(touch(1.0 + 0.05 * step, "move", 2, {-5.0f + 0.75f * step, 1.85f - 0.8375f * step}));
+        script.push_back(touch(1.0 + 0.05 * step, "move", 2, {-5.7f + 0.3f * step, 1.6f - 0.515f * step}));
     script.push_back(touch(1.3, "down", 3, {6.0f, 3.0f}));
     script.push_back(touch(1.35, "move", 3, {6.5f, 3.0f}));
     script.push_back(touch(1.4, "move", 3, {7.0f, 3.0f}));
-    script.push_back(touch(1.5, "up", 2, {-2.0f, -1.5f}));
+    script.push_back(touch(1.5, "up", 2, {-4.5f, -0.46f}));
     for (int step = 1; step <= 6; ++step)
         script.push_back(touch(1.5 + 0.04 * step, "move", 3, {7.0f - step, 3.0f - 0.5f * step}));
     script.push_back(touch(2.0, "up", 3, {1.0f, 0.0f}));
@@ -102,7 +103,7 @@ TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingO
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(run.dump.is_object()) << "no readable dump";
     expectFallenOntoTheFloorAt(run, "Milk Bottle", -3.0f);
-    expectFallenOntoTheFloorAt(run, "Egg", -2.0f);
+    expectFallenOntoTheFloorAt(run, "Egg", -4.5f);
     const Json* camera = object(run, "Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ((*camera)["position"], Json::array({0.0, 0.0, -10.0})) << "the second finger never panned";
@@ -112,7 +113,7 @@ TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingO
 // a float cannot say.
 TEST(TouchHandsRunTest, FingersFarBeyondTheScreenLeaveEverythingFinite) {
     const Json script = Json::array({
-        touch(0.2, "down", 0, {3.5f, -4.1f}),
+        touch(0.2, "down", 0, {-3.2f, -3.6f}),
         touchAtPixels(0.3, "move", 1e300, 540),
         touchAtPixels(0.4, "move", -3e38, -1e300),
         touchAtPixels(0.5, "up", -3e38, -1e300),
