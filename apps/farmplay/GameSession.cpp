@@ -101,6 +101,7 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     std::sort(dumpTimes_.begin(), dumpTimes_.end(), std::greater<>());
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
+    engine_->log().addSink(logRecord_);
 }
 
 bool GameSession::openScene(std::string& problem) {
@@ -116,6 +117,7 @@ bool GameSession::openScene(std::string& problem) {
 void GameSession::beginFrame(double seconds) {
     takeDueDumps(seconds);
     sounds_->setTime(seconds);
+    logRecord_.setTime(seconds);
     if (script_) {
         const Screen& screen = engine_->screen();
         script_->feedUntil(seconds, engine_->input(),
@@ -143,6 +145,7 @@ void GameSession::playThrough(AudioBackend* speakers) {
 Json GameSession::dump() const {
     Json scene = dumpScene(*engine_);
     scene["sounds"] = sounds_->entries();
+    scene["log"] = logRecord_.entries();
     return scene;
 }
 

@@ -5,6 +5,7 @@
 // found before anything runs.
 
 #include "InputScript.h"
+#include "LogRecord.h"
 #include "Options.h"
 #include "SoundLog.h"
 
@@ -48,7 +49,7 @@ public:
 private:
     GameSession(const Options& options, platform::ProjectSettings project, std::optional<InputScript> script);
 
-    // The scene, the game's process-wide state and the sounds so far.
+    // The scene, the game's process-wide state, the sounds and the log so far.
     platform::Json dump() const;
     void takeDueDumps(double seconds);
 
@@ -58,6 +59,7 @@ private:
     platform::ComponentRegistry registry_;
     platform::Assets assets_;
     platform::ConsoleLogSink console_;
+    LogRecord logRecord_;
     // Outlives the engine, whose objects stop their sounds as it goes.
     std::unique_ptr<SoundLog> sounds_;
     std::unique_ptr<platform::Engine> engine_;

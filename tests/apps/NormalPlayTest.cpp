@@ -1,6 +1,6 @@
 // Normal play of every scene of the catalogue, headless: a scripted child picks up every item of
 // the opening view and lets it go where it fits, then pans the scene to one end and the other.
-// The game must log nothing but its info diagnostics on the way.
+// The game must log nothing but its info diagnostics on the way; the dump's log has the levels.
 
 #include "TestWorld.h"
 
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,12 +44,6 @@ const ChildPlay plays[] = {
     {"Example", "child-example.json", 1.6, 0, -5.4f},
 };
 
-// Standard output carries every log line without its level: these are the lines the game writes
-// at info level, so any other line is a warning or an error.
-const std::set<std::string> infoLines = {
-    "Object is dragged inside an area",
-    "We raycasted and get an area with points or nor..",
-};
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
 
 std::string textOf(const std::filesystem::path& file) {
@@ -86,15 +79,17 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
     ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << textOf(err);
     EXPECT_EQ(textOf(err), "");
 
+    const Json scene = Json::parse(textOf(dump));
     int drops = 0;
-    std::istringstream lines(textOf(out));
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_TRUE(infoLines.contains(line)) << "logged: " << line;
-        drops += line == dropIntoArea ? 1 : 0;
+    std::string printed;
+    for (const Json& line : scene.at("log")) {
+        EXPECT_EQ(line.at("level"), "info") << "logged: " << line.at("text");
+        drops += line.at("text") == dropIntoArea ? 1 : 0;
+        printed += line.at("text").get<std::string>() + "\n";
     }
+    EXPECT_EQ(textOf(out), printed) << "standard output carries every line of the log, verbatim";
     EXPECT_EQ(drops, play.dropsIntoAreas) << "the child's drops did not all reach their areas";
 
-    const Json scene = Json::parse(textOf(dump));
     const auto& objects = scene.at("objects");
     const auto camera = std::find_if(objects.begin(), objects.end(),
                                      [](const Json& object) { return object.at("path") == "Main Camera"; });

@@ -279,4 +279,23 @@ TEST(RunnerTest, DumpDescribesNestedObjects) {
          "InteractableObject"});
 }
 
+// Standard output has the lines without their levels; the dump keeps each with its level and time.
+TEST(RunnerTest, TheDumpKeepsTheLogWithItsLevels) {
+    TemporaryFolder folder;
+    const auto scene = folder.write("no-background.json", R"({"objects": [
+        {"name": "Touch Dispatcher", "components": [{"type": "MainScript"}]}]})");
+    const auto dump = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", scene.string(), "--seconds", "0.1", "--dump", dump.string(),
+                             "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json log = readDump(dump).at("log");
+    ASSERT_EQ(log.size(), 1u) << log.dump(1);
+    EXPECT_EQ(log[0].at("level"), "error");
+    EXPECT_EQ(log[0].at("t"), 0.0);
+    const std::string text = log[0].at("text");
+    EXPECT_NE(text.find("MainScript.onEnable on \"Touch Dispatcher\" failed"), std::string::npos) << text;
+    EXPECT_EQ(run.out, text + "\n");
+}
+
 } // namespace
