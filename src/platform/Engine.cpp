@@ -133,25 +133,17 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::addCamera(Camera& camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
-        cameras_.push_back(&camera);
-}
-
-void Engine::removeCamera(Camera& camera) { std::erase(cameras_, &camera); }
-
-void Engine::addRenderer(Renderer& renderer) {
-    if (std::find(renderers_.begin(), renderers_.end(), &renderer) == renderers_.end())
-        renderers_.push_back(&renderer);
-}
-
-void Engine::removeRenderer(Renderer& renderer) { std::erase(renderers_, &renderer); }
+void Engine::addCamera(Camera& camera) { cameras_.add(camera, camera.kindSlot_); }
+void Engine::removeCamera(Camera& camera) { cameras_.remove(camera.kindSlot_); }
+void Engine::addRenderer(Renderer& renderer) { renderers_.add(renderer, renderer.kindSlot_); }
+void Engine::removeRenderer(Renderer& renderer) { renderers_.remove(renderer.kindSlot_); }
 
 Camera* Engine::mainCamera() const {
-    for (Camera* camera : cameras_)
+    const std::vector<Camera*>& cameras = cameras_.items();
+    for (Camera* camera : cameras)
         if (camera->gameObject().compareTag("MainCamera"))
             return camera;
-    return cameras_.empty() ? nullptr : cameras_.front();
+    return cameras.empty() ? nullptr : cameras.front();
 }
 
 void Engine::destroy(Object& target, float delaySeconds) {

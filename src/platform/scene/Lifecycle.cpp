@@ -234,7 +234,7 @@ void Lifecycle::release(GameObject& object) {
     subtreeOf(object, subtree);
     Transform& top = object.transform();
     if (Transform* parent = top.parent())
-        std::erase(parent->children_, &top);
+        parent->children_.remove(top.siblingSlot_);
     else
         object.scene().removeRoot(top);
     top.parent_ = nullptr;
