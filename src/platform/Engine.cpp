@@ -156,14 +156,14 @@ void Engine::destroy(Object& target, float delaySeconds) {
 void Engine::processDestroys() {
     // The same hair of tolerance as timed waits, so a destroy after 0.05 s and a 0.05 s wait agree.
     constexpr double tolerance = 1e-6;
-    for (auto timed = timedDestroys_.begin(); timed != timedDestroys_.end();) {
-        if (time_.gameSeconds() + tolerance >= timed->atGameSeconds) {
-            destroyQueue_.push_back(timed->target);
-            timed = timedDestroys_.erase(timed);
-        } else {
-            ++timed;
-        }
+    std::vector<TimedDestroy> waiting;
+    for (const TimedDestroy& timed : timedDestroys_) {
+        if (time_.gameSeconds() + tolerance >= timed.atGameSeconds)
+            destroyQueue_.push_back(timed.target);
+        else
+            waiting.push_back(timed);
     }
+    timedDestroys_ = std::move(waiting);
     for (int round = 0; round < maximumRounds && !destroyQueue_.empty(); ++round) {
         const std::vector<ObjectId> batch = std::move(destroyQueue_);
         destroyQueue_.clear();

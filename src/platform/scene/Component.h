@@ -82,6 +82,7 @@ private:
     bool enabledState_ = false; // onEnable ran without its onDisable yet
     bool started_ = false;
     bool startQueued_ = false;
+    bool startedRoutines_ = false; // so that switching off and destroying have routines to stop
     bool destroyed_ = false; // onDestroy ran; the memory goes at the end of the frame
     std::size_t engineIndex_ = 0; // place in the engine's update list
     ListSlot kindSlot_;           // place in the engine's list of cameras, renderers or UI widgets
