@@ -133,10 +133,11 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::addCamera(Camera& camera) { cameras_.add(camera, camera.kindSlot_); }
-void Engine::removeCamera(Camera& camera) { cameras_.remove(camera.kindSlot_); }
-void Engine::addRenderer(Renderer& renderer) { renderers_.add(renderer, renderer.kindSlot_); }
-void Engine::removeRenderer(Renderer& renderer) { renderers_.remove(renderer.kindSlot_); }
+void Engine::addCamera(Camera& camera) { cameras_.add(camera); }
+void Engine::removeCamera(Camera& camera) { cameras_.remove(camera); }
+void Engine::addRenderer(Renderer& renderer) { renderers_.add(renderer); }
+void Engine::removeRenderer(Renderer& renderer) { renderers_.remove(renderer); }
+const std::vector<Renderer*>& Engine::renderers() const { return renderers_.items(); }
 
 Camera* Engine::mainCamera() const {
     const std::vector<Camera*>& cameras = cameras_.items();

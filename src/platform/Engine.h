@@ -93,7 +93,7 @@ public:
     // The first enabled camera tagged "MainCamera", else the first enabled camera.
     Camera* mainCamera() const;
     // Every enabled renderer on an object switched on.
-    const std::vector<Renderer*>& renderers() const { return renderers_.items(); }
+    const std::vector<Renderer*>& renderers() const;
 
     // Searches of every loaded scene, the active one first, depth first.
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -165,8 +165,8 @@ private:
     std::vector<Component*> tracked_; // update order: creation order
     bool trackedHasHoles_ = false;
     std::vector<ObjectId> startQueue_;
-    OrderedList<Camera> cameras_;
-    OrderedList<Renderer> renderers_;
+    OrderedList<Camera, &Component::kindSlot_> cameras_;
+    OrderedList<Renderer, &Component::kindSlot_> renderers_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::optional<std::string> pendingScene_;

@@ -240,7 +240,7 @@ void Lifecycle::release(GameObject& object) {
     subtreeOf(object, subtree);
     Transform& top = object.transform();
     if (Transform* parent = top.parent())
-        parent->children_.remove(top.siblingSlot_);
+        parent->children_.remove(top);
     else
         object.scene().removeRoot(top);
     top.parent_ = nullptr;

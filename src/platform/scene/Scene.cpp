@@ -19,7 +19,7 @@ GameObject& Scene::createDormant(std::string name, Transform* parent) {
     adopt(std::move(object));
     if (parent) {
         created.transform_->parent_ = parent;
-        parent->children_.add(*created.transform_, created.transform_->siblingSlot_);
+        parent->children_.add(*created.transform_);
     } else {
         addRoot(*created.transform_);
     }

@@ -50,13 +50,13 @@ private:
     GameObject& createDormant(std::string name, Transform* parent);
     void adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> release(GameObject& object);
-    void addRoot(Transform& root) { roots_.add(root, root.siblingSlot_); }
-    void removeRoot(Transform& root) { roots_.remove(root.siblingSlot_); }
+    void addRoot(Transform& root) { roots_.add(root); }
+    void removeRoot(Transform& root) { roots_.remove(root); }
 
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    OrderedList<Transform> roots_;
+    OrderedList<Transform, &Transform::siblingSlot_> roots_;
 };
 
 } // namespace platform

@@ -102,7 +102,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 
     Scene& from = gameObject().scene();
     if (parent_)
-        parent_->children_.remove(siblingSlot_);
+        parent_->children_.remove(*this);
     else
         from.removeRoot(*this);
     parent_ = parent;
@@ -110,7 +110,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (&to != &from)
         moveSubtreeToScene(from, to);
     if (parent)
-        parent->children_.add(*this, siblingSlot_);
+        parent->children_.add(*this);
     else
         to.addRoot(*this);
 
@@ -125,8 +125,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 }
 
 int Transform::siblingIndex() const {
-    const OrderedList<Transform>& siblings = parent_ ? parent_->children_ : gameObject().scene().roots_;
-    return siblings.contains(siblingSlot_) ? static_cast<int>(siblings.indexOf(siblingSlot_)) : -1;
+    const auto& siblings = parent_ ? parent_->children_ : gameObject().scene().roots_;
+    return siblings.contains(*this) ? static_cast<int>(siblings.indexOf(*this)) : -1;
 }
 
 Transform* Transform::find(std::string_view path) const {

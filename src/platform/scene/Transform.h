@@ -69,8 +69,8 @@ private:
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
-    OrderedList<Transform> children_;
     ListSlot siblingSlot_; // place among the parent's children, or the scene's roots
+    OrderedList<Transform, &Transform::siblingSlot_> children_;
     bool moved_ = false; // waiting in the physics queries' list of moved transforms
 };
 

@@ -77,8 +77,8 @@ void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& conte
     });
 }
 
-void UiSystem::add(Component& widget) { widgets_.add(widget, widget.kindSlot_); }
-void UiSystem::remove(Component& widget) { widgets_.remove(widget.kindSlot_); }
+void UiSystem::add(Component& widget) { widgets_.add(widget); }
+void UiSystem::remove(Component& widget) { widgets_.remove(widget); }
 
 namespace {
 bool takesTouches(const Component& widget) {

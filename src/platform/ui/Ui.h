@@ -139,7 +139,7 @@ private:
     UiButton* buttonUnder(Vec2 screenPosition) const;
 
     Engine& engine_;
-    OrderedList<Component> widgets_;
+    OrderedList<Component, &Component::kindSlot_> widgets_;
     Ref<UiButton> pressed_;
     Ref<UiButton> selected_;
 };

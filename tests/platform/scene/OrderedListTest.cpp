@@ -11,7 +11,6 @@
 namespace {
 
 using platform::ListSlot;
-using platform::OrderedList;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -19,6 +18,7 @@ struct Member {
     char name;
     ListSlot slot;
 };
+using Members = platform::OrderedList<Member, &Member::slot>;
 
 class OrderedListTest : public ::testing::Test {
 protected:
@@ -30,11 +30,11 @@ protected:
     Member& operator[](char name) { return members[static_cast<std::size_t>(name - 'a')]; }
     void add(const std::string& names) {
         for (char name : names)
-            list.add((*this)[name], (*this)[name].slot);
+            list.add((*this)[name]);
     }
     void remove(const std::string& names) {
         for (char name : names)
-            list.remove((*this)[name].slot);
+            list.remove((*this)[name]);
     }
     std::string names() const {
         std::string out;
@@ -46,11 +46,11 @@ protected:
     void expectPlacesMatch() {
         const std::vector<Member*>& items = list.items();
         for (std::size_t i = 0; i < items.size(); ++i)
-            EXPECT_EQ(list.indexOf(items[i]->slot), i) << items[i]->name;
+            EXPECT_EQ(list.indexOf(*items[i]), i) << items[i]->name;
     }
 
     std::array<Member, 8> members;
-    OrderedList<Member> list;
+    Members list;
 };
 
 struct EditCase {
@@ -72,10 +72,10 @@ TEST_P(OrderedListEditTest, KeepsTheOrderOfWhatStays) {
     EXPECT_EQ(list.size(), std::string(c.expected).size());
     EXPECT_EQ(names(), c.expected);
     expectPlacesMatch();
-    for (char name : std::string(c.removed)) {
-        if (std::string(c.expected).find(name) == std::string::npos)
-            EXPECT_FALSE(list.contains((*this)[name].slot)) << name;
-    }
+    for (char name : std::string(c.removed))
+        if (std::string(c.expected).find(name) == std::string::npos) {
+            EXPECT_FALSE(list.contains((*this)[name])) << name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +100,7 @@ TEST_F(OrderedListTest, ReadsBetweenRemovalsSeeEachStep) {
     add("abcde");
     remove("b");
     EXPECT_EQ(names(), "acde");
-    EXPECT_EQ(list.indexOf((*this)['d'].slot), 2u);
+    EXPECT_EQ(list.indexOf((*this)['d']), 2u);
     remove("a");
     EXPECT_EQ(names(), "cde");
     remove("e");
@@ -108,16 +108,16 @@ TEST_F(OrderedListTest, ReadsBetweenRemovalsSeeEachStep) {
     expectPlacesMatch();
 }
 
-TEST_F(OrderedListTest, SlotOfAnotherListIsNotRemovedFromThisOne) {
-    OrderedList<Member> other;
+TEST_F(OrderedListTest, MemberOfAnotherListIsNotRemovedFromThisOne) {
+    Members other;
     add("ab");
     Member& stranger = (*this)['h'];
-    other.add(stranger, stranger.slot);
+    other.add(stranger);
     // The stranger's place in its own list is 0, which in this list is "a".
-    list.remove(stranger.slot);
+    list.remove(stranger);
     EXPECT_EQ(names(), "ab");
-    EXPECT_TRUE(other.contains(stranger.slot));
-    EXPECT_FALSE(list.contains(stranger.slot));
+    EXPECT_TRUE(other.contains(stranger));
+    EXPECT_FALSE(list.contains(stranger));
     EXPECT_THAT(other.items(), ElementsAre(&stranger));
 }
 
