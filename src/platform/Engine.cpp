@@ -133,25 +133,18 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::addCamera(Camera& camera) {
-    if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end())
-        cameras_.push_back(&camera);
-}
-
-void Engine::removeCamera(Camera& camera) { std::erase(cameras_, &camera); }
-
-void Engine::addRenderer(Renderer& renderer) {
-    if (std::find(renderers_.begin(), renderers_.end(), &renderer) == renderers_.end())
-        renderers_.push_back(&renderer);
-}
-
-void Engine::removeRenderer(Renderer& renderer) { std::erase(renderers_, &renderer); }
+void Engine::addCamera(Camera& camera) { cameras_.add(camera); }
+void Engine::removeCamera(Camera& camera) { cameras_.remove(camera); }
+void Engine::addRenderer(Renderer& renderer) { renderers_.add(renderer); }
+void Engine::removeRenderer(Renderer& renderer) { renderers_.remove(renderer); }
+const std::vector<Renderer*>& Engine::renderers() const { return renderers_.items(); }
 
 Camera* Engine::mainCamera() const {
-    for (Camera* camera : cameras_)
+    const std::vector<Camera*>& cameras = cameras_.items();
+    for (Camera* camera : cameras)
         if (camera->gameObject().compareTag("MainCamera"))
             return camera;
-    return cameras_.empty() ? nullptr : cameras_.front();
+    return cameras.empty() ? nullptr : cameras.front();
 }
 
 void Engine::destroy(Object& target, float delaySeconds) {
@@ -164,14 +157,14 @@ void Engine::destroy(Object& target, float delaySeconds) {
 void Engine::processDestroys() {
     // The same hair of tolerance as timed waits, so a destroy after 0.05 s and a 0.05 s wait agree.
     constexpr double tolerance = 1e-6;
-    for (auto timed = timedDestroys_.begin(); timed != timedDestroys_.end();) {
-        if (time_.gameSeconds() + tolerance >= timed->atGameSeconds) {
-            destroyQueue_.push_back(timed->target);
-            timed = timedDestroys_.erase(timed);
-        } else {
-            ++timed;
-        }
+    std::vector<TimedDestroy> waiting;
+    for (const TimedDestroy& timed : timedDestroys_) {
+        if (time_.gameSeconds() + tolerance >= timed.atGameSeconds)
+            destroyQueue_.push_back(timed.target);
+        else
+            waiting.push_back(timed);
     }
+    timedDestroys_ = std::move(waiting);
     for (int round = 0; round < maximumRounds && !destroyQueue_.empty(); ++round) {
         const std::vector<ObjectId> batch = std::move(destroyQueue_);
         destroyQueue_.clear();

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
@@ -92,7 +93,7 @@ public:
     // The first enabled camera tagged "MainCamera", else the first enabled camera.
     Camera* mainCamera() const;
     // Every enabled renderer on an object switched on.
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
+    const std::vector<Renderer*>& renderers() const;
 
     // Searches of every loaded scene, the active one first, depth first.
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
@@ -164,8 +165,8 @@ private:
     std::vector<Component*> tracked_; // update order: creation order
     bool trackedHasHoles_ = false;
     std::vector<ObjectId> startQueue_;
-    std::vector<Camera*> cameras_;
-    std::vector<Renderer*> renderers_;
+    OrderedList<Camera, &Component::kindSlot_> cameras_;
+    OrderedList<Renderer, &Component::kindSlot_> renderers_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::optional<std::string> pendingScene_;

@@ -3,7 +3,7 @@
 #include "platform/content/ContentError.h"
 #include "platform/render/ImageInfo.h"
 
-#include <sstream>
+#include <cstring>
 
 namespace platform {
 
@@ -28,11 +28,17 @@ std::string describeProblem(std::string_view path) {
     return {};
 }
 
+// Every sprite of a scene file asks for its key, so it is made without formatting: the exact
+// bits of each number, which also keeps apart specs that differ only far behind the point.
 std::string spriteKey(const SpriteSpec& spec) {
-    std::ostringstream key;
-    key << spec.art << '|' << spec.pivot.x << ',' << spec.pivot.y << '|' << spec.pixelsPerUnit << '|' << spec.border.x
-        << ',' << spec.border.y << ',' << spec.border.z << ',' << spec.border.w;
-    return key.str();
+    std::string key = spec.art;
+    for (float value : {spec.pivot.x, spec.pivot.y, spec.pixelsPerUnit, spec.border.x, spec.border.y,
+                        spec.border.z, spec.border.w}) {
+        char bits[sizeof value];
+        std::memcpy(bits, &value, sizeof value);
+        key.append(bits, sizeof bits);
+    }
+    return key;
 }
 } // namespace
 

@@ -7,6 +7,33 @@
 
 namespace platform {
 
+namespace {
+// Read ahead of the parse, not with a parser callback: nlohmann's parser with a callback searches
+// the enclosing list each time it closes an object, which is quadratic in a long list of objects.
+// Brackets inside strings do not count; text this misreads is broken JSON, an error either way.
+bool nestsTooDeep(const std::string& text) {
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > maximumJsonDepth)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --open;
+        }
+    }
+    return false;
+}
+} // namespace
+
 Json readJsonFile(const std::filesystem::path& file, const std::string& label) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -17,17 +44,10 @@ Json readJsonFile(const std::filesystem::path& file, const std::string& label) {
 }
 
 Json parseJsonText(const std::string& text, const std::string& label) {
-    struct TooDeep {};
-    const auto limitDepth = [](int depth, Json::parse_event_t event, const Json&) {
-        if (depth >= maximumJsonDepth &&
-            (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start))
-            throw TooDeep{};
-        return true;
-    };
-    try {
-        return Json::parse(text, limitDepth);
-    } catch (const TooDeep&) {
+    if (nestsTooDeep(text))
         throw ContentError(label + ": nested more than " + std::to_string(maximumJsonDepth) + " levels deep");
+    try {
+        return Json::parse(text);
     } catch (const Json::out_of_range& error) {
         throw ContentError(label + ": a number out of range (" + error.what() + ")");
     } catch (const Json::exception& error) {

@@ -8,15 +8,18 @@
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
 
-#include <set>
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 namespace platform {
 
 namespace {
-void requireKeys(const Json& description, const std::set<std::string>& known, const char* what,
+// Every object of a file passes here, so the few known keys are a list, not a set built each time.
+void requireKeys(const Json& description, std::initializer_list<std::string_view> known, const char* what,
                  LoadContext& context) {
     for (const auto& [key, value] : description.items())
-        if (!known.contains(key))
+        if (std::find(known.begin(), known.end(), key) == known.end())
             context.fail("\"" + key + "\" is not a key of " + what);
 }
 

@@ -25,6 +25,7 @@ RoutineId Component::startRoutine(Routine routine) {
         log().warning("A routine cannot start on \"" + name() + "\": the object is switched off");
         return 0;
     }
+    startedRoutines_ = true;
     return engine().routines().start(*this, std::move(routine));
 }
 

@@ -4,6 +4,7 @@
 // physics step -> onDisable -> onDestroy.
 
 #include "platform/scene/Object.h"
+#include "platform/scene/OrderedList.h"
 #include "platform/time/Routine.h"
 
 #include <string>
@@ -73,6 +74,7 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Lifecycle;
+    friend class UiSystem;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -80,8 +82,10 @@ private:
     bool enabledState_ = false; // onEnable ran without its onDisable yet
     bool started_ = false;
     bool startQueued_ = false;
+    bool startedRoutines_ = false; // so that switching off and destroying have routines to stop
     bool destroyed_ = false; // onDestroy ran; the memory goes at the end of the frame
     std::size_t engineIndex_ = 0; // place in the engine's update list
+    ListSlot kindSlot_;           // place in the engine's list of cameras, renderers or UI widgets
 };
 
 } // namespace platform

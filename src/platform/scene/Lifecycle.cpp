@@ -131,6 +131,12 @@ void Lifecycle::setEnabled(Component& component, bool enabled) {
         disable(component);
 }
 
+void Lifecycle::stopRoutines(Component& component) {
+    // The scheduler searches all routines for the owner's; most components never start one.
+    if (component.startedRoutines_)
+        component.engine().routines().stopAll(component);
+}
+
 void Lifecycle::collect(GameObject& object, bool parentActive, std::vector<GameObject*>& subtree) {
     const bool active = object.live_ && object.activeSelf_ && parentActive;
     object.activeInHierarchy_ = active;
@@ -151,7 +157,7 @@ void Lifecycle::runSteps(const std::vector<GameObject*>& subtree) {
                 wake(component);
             } else {
                 disable(component);
-                component.engine().routines().stopAll(component);
+                stopRoutines(component);
             }
         }
     }
@@ -190,7 +196,7 @@ void Lifecycle::destroy(GameObject& object) {
             for (std::size_t i = 0; i < member->components_.size(); ++i) {
                 Component& component = *member->components_[i];
                 disable(component);
-                component.engine().routines().stopAll(component);
+                stopRoutines(component);
             }
     for (ObjectId id : ids)
         if (auto* member = static_cast<GameObject*>(Object::find(id)))
@@ -214,7 +220,7 @@ void Lifecycle::destroy(Component& component) {
     if (component.destroyed_)
         return;
     disable(component);
-    component.engine().routines().stopAll(component);
+    stopRoutines(component);
     component.destroyed_ = true;
     if (component.awoken_)
         run(component, Step::OnDestroy);
@@ -234,7 +240,7 @@ void Lifecycle::release(GameObject& object) {
     subtreeOf(object, subtree);
     Transform& top = object.transform();
     if (Transform* parent = top.parent())
-        std::erase(parent->children_, &top);
+        parent->children_.remove(top);
     else
         object.scene().removeRoot(top);
     top.parent_ = nullptr;

@@ -41,6 +41,7 @@ private:
     static void run(Component& component, Step step);
     static void wake(Component& component);
     static void disable(Component& component);
+    static void stopRoutines(Component& component);
     static void collect(GameObject& object, bool parentActive, std::vector<GameObject*>& subtree);
     static void runSteps(const std::vector<GameObject*>& subtree);
     static void release(GameObject& object);

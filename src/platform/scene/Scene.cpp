@@ -2,8 +2,6 @@
 
 #include "platform/scene/Lifecycle.h"
 
-#include <algorithm>
-
 namespace platform {
 
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -12,7 +10,7 @@ Scene::~Scene() {
     // The engine destroys live objects with their callbacks before a scene goes; what is left
     // here never went live.
     while (!roots_.empty())
-        Lifecycle::discard(roots_.back()->gameObject());
+        Lifecycle::discard(roots_.items().back()->gameObject());
 }
 
 GameObject& Scene::createDormant(std::string name, Transform* parent) {
@@ -21,7 +19,7 @@ GameObject& Scene::createDormant(std::string name, Transform* parent) {
     adopt(std::move(object));
     if (parent) {
         created.transform_->parent_ = parent;
-        parent->children_.push_back(created.transform_);
+        parent->children_.add(*created.transform_);
     } else {
         addRoot(*created.transform_);
     }
@@ -42,7 +40,7 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& visit) const {
         for (Transform* child : t.children())
             walk(*child);
     };
-    for (Transform* root : roots_)
+    for (Transform* root : roots())
         walk(*root);
 }
 
@@ -62,7 +60,5 @@ std::unique_ptr<GameObject> Scene::release(GameObject& object) {
     objects_.pop_back();
     return owned;
 }
-
-void Scene::removeRoot(Transform& root) { std::erase(roots_, &root); }
 
 } // namespace platform

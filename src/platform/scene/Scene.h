@@ -2,6 +2,7 @@
 // A scene owns its objects; its roots are the transforms without a parent, in order.
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/OrderedList.h"
 
 #include <functional>
 #include <memory>
@@ -26,14 +27,14 @@ public:
     // A new empty object, live at once, last among the roots or the parent's children.
     GameObject& createObject(std::string name = "GameObject", Transform* parent = nullptr);
 
-    const std::vector<Transform*>& roots() const { return roots_; }
+    const std::vector<Transform*>& roots() const { return roots_.items(); }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Every object, depth first from the roots in order.
     void forEachObject(const std::function<void(GameObject&)>& visit) const;
 
     template <class T> void collect(bool includeInactive, std::vector<T*>& found) const {
-        for (Transform* root : roots_) {
+        for (Transform* root : roots()) {
             auto more = root->gameObject().getComponentsInChildren<T>(includeInactive);
             found.insert(found.end(), more.begin(), more.end());
         }
@@ -49,13 +50,13 @@ private:
     GameObject& createDormant(std::string name, Transform* parent);
     void adopt(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> release(GameObject& object);
-    void addRoot(Transform& root) { roots_.push_back(&root); }
-    void removeRoot(Transform& root);
+    void addRoot(Transform& root) { roots_.add(root); }
+    void removeRoot(Transform& root) { roots_.remove(root); }
 
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Transform*> roots_;
+    OrderedList<Transform, &Transform::siblingSlot_> roots_;
 };
 
 } // namespace platform

@@ -7,7 +7,6 @@
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -28,7 +27,7 @@ Vec3 divideOrZero(Vec3 value, Vec3 by) {
 // its ownership along.
 void Transform::moveSubtreeToScene(Scene& from, Scene& to) {
     to.adopt(from.release(gameObject()));
-    for (Transform* child : children_)
+    for (Transform* child : children())
         child->moveSubtreeToScene(from, to);
 }
 
@@ -103,7 +102,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 
     Scene& from = gameObject().scene();
     if (parent_)
-        std::erase(parent_->children_, this);
+        parent_->children_.remove(*this);
     else
         from.removeRoot(*this);
     parent_ = parent;
@@ -111,7 +110,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (&to != &from)
         moveSubtreeToScene(from, to);
     if (parent)
-        parent->children_.push_back(this);
+        parent->children_.add(*this);
     else
         to.addRoot(*this);
 
@@ -126,9 +125,8 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 }
 
 int Transform::siblingIndex() const {
-    const std::vector<Transform*>& siblings = parent_ ? parent_->children_ : gameObject().scene().roots();
-    auto found = std::find(siblings.begin(), siblings.end(), this);
-    return found == siblings.end() ? -1 : static_cast<int>(found - siblings.begin());
+    const auto& siblings = parent_ ? parent_->children_ : gameObject().scene().roots_;
+    return siblings.contains(*this) ? static_cast<int>(siblings.indexOf(*this)) : -1;
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -137,7 +135,7 @@ Transform* Transform::find(std::string_view path) const {
         const auto slash = path.find('/');
         const std::string_view step = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* child : current->children_)
+        for (Transform* child : current->children())
             if (child->name() == step) {
                 next = child;
                 break;

@@ -4,6 +4,7 @@
 
 #include "platform/Math.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/OrderedList.h"
 
 #include <string_view>
 #include <vector>
@@ -44,9 +45,9 @@ public:
     void setParent(Transform* parent, bool keepWorld = true);
     void detachFromParent() { setParent(nullptr); }
 
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const { return children_.items(); }
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform& child(int index) const { return *children_.at(static_cast<std::size_t>(index)); }
+    Transform& child(int index) const { return *children().at(static_cast<std::size_t>(index)); }
     int siblingIndex() const;
     // The direct child with this name; "a/b" walks down one name per step.
     Transform* find(std::string_view path) const;
@@ -68,7 +69,8 @@ private:
     Quat localRotation_ = identityRotation();
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ListSlot siblingSlot_; // place among the parent's children, or the scene's roots
+    OrderedList<Transform, &Transform::siblingSlot_> children_;
     bool moved_ = false; // waiting in the physics queries' list of moved transforms
 };
 

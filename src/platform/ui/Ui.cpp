@@ -5,8 +5,6 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 
-#include <algorithm>
-
 namespace platform {
 
 float Canvas::scaleFactor() const {
@@ -91,12 +89,8 @@ Json FieldCodec<UiCall>::write(const UiCall& value, const WriteContext& context)
     return call;
 }
 
-void UiSystem::add(Component& widget) {
-    if (std::find(widgets_.begin(), widgets_.end(), &widget) == widgets_.end())
-        widgets_.push_back(&widget);
-}
-
-void UiSystem::remove(Component& widget) { std::erase(widgets_, &widget); }
+void UiSystem::add(Component& widget) { widgets_.add(widget); }
+void UiSystem::remove(Component& widget) { widgets_.remove(widget); }
 
 namespace {
 bool takesTouches(const Component& widget) {
@@ -124,7 +118,7 @@ std::vector<Component*> inDrawOrder(const Engine& engine) {
 } // namespace
 
 bool UiSystem::widgetUnder(Vec2 screenPosition) const {
-    for (const Component* widget : widgets_)
+    for (const Component* widget : widgets())
         if (widget->isActiveAndEnabled() && takesTouches(*widget) && under(*widget, screenPosition))
             return true;
     return false;

@@ -10,6 +10,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
+#include "platform/scene/OrderedList.h"
 #include "platform/ui/UiQueries.h"
 
 #include <memory>
@@ -135,13 +136,13 @@ public:
 
     void add(Component& widget);
     void remove(Component& widget);
-    const std::vector<Component*>& widgets() const { return widgets_; }
+    const std::vector<Component*>& widgets() const { return widgets_.items(); }
 
 private:
     UiButton* buttonUnder(Vec2 screenPosition) const;
 
     Engine& engine_;
-    std::vector<Component*> widgets_;
+    OrderedList<Component, &Component::kindSlot_> widgets_;
     Ref<UiButton> pressed_;
     Ref<UiButton> selected_;
     bool selectedAtPress_ = false;

@@ -37,5 +37,8 @@ TEST(JsonText, RefusesWhatWouldAbortOrOverflowTheStack) {
 
 TEST(JsonText, ReadsNestingUpToTheLimitAndLargeFiniteNumbers) {
     EXPECT_NO_THROW(parseJsonText(nested(maximumJsonDepth), "x.json"));
+    // Brackets in strings, after an escaped quote too, are text, not nesting.
+    const std::string brackets(maximumJsonDepth + 1, '[');
+    EXPECT_EQ(parseJsonText(R"(["\")" + brackets + R"(", ")" + brackets + R"("])", "x.json")[1], brackets);
     EXPECT_DOUBLE_EQ(parseJsonText("[1e300]", "x.json")[0].get<double>(), 1e300);
 }

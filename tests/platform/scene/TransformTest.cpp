@@ -218,6 +218,42 @@ TEST_F(TransformTest, SiblingIndexFollowsTheOrderOfChildrenAndRoots) {
     EXPECT_FALSE(parent.isChildOf(c));
 }
 
+TEST_F(TransformTest, RootsKeepTheirOrderWhenSeveralGoInOneFrame) {
+    std::vector<GameObject*> roots;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        roots.push_back(&make(name).gameObject());
+    for (std::size_t doomed : {3, 1, 5})
+        world.engine().destroy(*roots[doomed]);
+    world.step();
+
+    EXPECT_THAT(namesOf(world.scene().roots()), ElementsAre("A", "C", "E"));
+    EXPECT_EQ(roots[4]->transform().siblingIndex(), 2);
+    make("G");
+    roots[2]->transform().setParent(&roots[0]->transform());
+    EXPECT_THAT(namesOf(world.scene().roots()), ElementsAre("A", "E", "G"));
+    EXPECT_EQ(roots[4]->transform().siblingIndex(), 1);
+    EXPECT_THAT(namesOf(roots[0]->transform().children()), ElementsAre("C"));
+}
+
+TEST_F(TransformTest, ChildrenKeepTheirOrderWhenSeveralGoInOneFrame) {
+    Transform& parent = make("Parent");
+    std::vector<GameObject*> children;
+    for (int i = 0; i < 10; ++i)
+        children.push_back(&make("c" + std::to_string(i), &parent).gameObject());
+    for (int i = 1; i < 10; i += 2)
+        world.engine().destroy(*children[static_cast<std::size_t>(i)]);
+    children[4]->transform().setParent(nullptr);
+    world.step();
+
+    EXPECT_THAT(namesOf(parent.children()), ElementsAre("c0", "c2", "c6", "c8"));
+    EXPECT_EQ(parent.childCount(), 4);
+    EXPECT_EQ(&parent.child(2), &children[6]->transform());
+    EXPECT_EQ(children[8]->transform().siblingIndex(), 3);
+    EXPECT_EQ(parent.find("c6"), &children[6]->transform());
+    EXPECT_EQ(parent.find("c5"), nullptr);
+    EXPECT_THAT(namesOf(world.scene().roots()), ElementsAre("Parent", "c4"));
+}
+
 // Euler angles: z first, then x, then y (rotation = Ry * Rx * Rz), in degrees.
 TEST(EulerTest, AnglesApplyAboutZThenXThenY) {
     const Vec3 degrees{20, 35, 50};
