@@ -28,7 +28,7 @@ std::shared_ptr<const AnimationClip> clip(const std::string& name, float length 
     made->path = "animations/" + name + ".json";
     made->name = name;
     made->length = length;
-    made->loop = loop;
+    made->wrap = loop ? WrapMode::Loop : WrapMode::Once;
     return made;
 }
 
@@ -191,7 +191,7 @@ TEST_F(AnimatorTest, SceneFileAnimatorHoldsItsClipsInOrder) {
     EXPECT_EQ(juicer.clips[0]->name, "juicer-spin");
     EXPECT_EQ(juicer.clips[1]->name, "juicer-idle");
     EXPECT_NEAR(juicer.clips[0]->length, 1.5f, tolerance);
-    EXPECT_TRUE(juicer.clips[0]->loop);
+    EXPECT_EQ(juicer.clips[0]->wrap, WrapMode::Loop);
     world.step();
     EXPECT_EQ(juicer.currentState(), "juicer-spin");
 
@@ -228,7 +228,7 @@ TEST_F(AnimatorClipFileTest, ReadsNameLengthAndLoopWithTheFileNameAsDefault) {
         const auto loaded = assets.animationClip(std::string("animations/") + c.file);
         EXPECT_EQ(loaded->name, c.name) << c.file;
         EXPECT_NEAR(loaded->length, c.length, tolerance) << c.file;
-        EXPECT_EQ(loaded->loop, c.loop) << c.file;
+        EXPECT_EQ(loaded->loops(), c.loop) << c.file;
         EXPECT_EQ(loaded->path, std::string("animations/") + c.file);
         EXPECT_EQ(assets.animationClip(std::string("animations/") + c.file), loaded);
     }
