@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <sstream>
 #include <utility>
 
 namespace platform {
@@ -19,13 +20,20 @@ struct PropertyName {
 };
 
 constexpr PropertyName properties[] = {
-    {"localPosition.x", AnimatedValue::LocalPosition, 0}, {"localPosition.y", AnimatedValue::LocalPosition, 1},
-    {"localPosition.z", AnimatedValue::LocalPosition, 2}, {"localRotation.x", AnimatedValue::LocalRotation, 0},
-    {"localRotation.y", AnimatedValue::LocalRotation, 1}, {"localRotation.z", AnimatedValue::LocalRotation, 2},
-    {"localScale.x", AnimatedValue::LocalScale, 0},       {"localScale.y", AnimatedValue::LocalScale, 1},
-    {"localScale.z", AnimatedValue::LocalScale, 2},       {"color.r", AnimatedValue::Color, 0},
-    {"color.g", AnimatedValue::Color, 1},                 {"color.b", AnimatedValue::Color, 2},
-    {"color.a", AnimatedValue::Color, 3},                 {"sprite", AnimatedValue::Sprite, 0},
+    {"localPosition.x", AnimatedValue::LocalPosition, 0},
+    {"localPosition.y", AnimatedValue::LocalPosition, 1},
+    {"localPosition.z", AnimatedValue::LocalPosition, 2},
+    {"localRotation.x", AnimatedValue::LocalRotation, 0},
+    {"localRotation.y", AnimatedValue::LocalRotation, 1},
+    {"localRotation.z", AnimatedValue::LocalRotation, 2},
+    {"localScale.x", AnimatedValue::LocalScale, 0},
+    {"localScale.y", AnimatedValue::LocalScale, 1},
+    {"localScale.z", AnimatedValue::LocalScale, 2},
+    {"color.r", AnimatedValue::Color, 0},
+    {"color.g", AnimatedValue::Color, 1},
+    {"color.b", AnimatedValue::Color, 2},
+    {"color.a", AnimatedValue::Color, 3},
+    {"sprite", AnimatedValue::Sprite, 0},
     {"active", AnimatedValue::Active, 0},
 };
 
@@ -114,10 +122,16 @@ private:
     }
 
     float time(const Json& value, const std::string& entry) const {
-        const float seconds = number(value, entry);
-        if (seconds < 0.0f || seconds > length_)
-            fail(entry, "time " + value.dump() + " lies outside the clip, 0 to " + Json(length_).dump());
-        return seconds;
+        const float when = number(value, entry);
+        if (when < 0.0f || when > length_)
+            fail(entry, value.dump() + " lies outside the clip, 0 to " + seconds(length_));
+        return when;
+    }
+
+    static std::string seconds(float value) {
+        std::ostringstream text;
+        text << value << " s";
+        return text.str();
     }
 
     template <class T, std::size_t N>
@@ -178,8 +192,8 @@ private:
             const std::string where = entry + ".keys[" + std::to_string(i) + "]";
             Keyframe key = keyframe((*keys)[i], where, out);
             if (!out.curve.keys.empty() && key.time <= out.curve.keys.back().time)
-                fail(where, "must come after the key before it, at " + Json(out.curve.keys.back().time).dump() +
-                                " s; keys go in increasing time");
+                fail(where, "must come after the key before it, at " + seconds(out.curve.keys.back().time) +
+                                "; keys go in increasing time");
             out.curve.keys.push_back(key);
         }
         return out;
@@ -286,8 +300,8 @@ private:
         if (value.is_string())
             return value.get<std::string>();
         if (value.is_number_integer()) {
-            if (value.is_number_unsigned() ? value.get<std::uint64_t>() > INT_MAX
-                                           : value.get<std::int64_t>() < INT_MIN || value.get<std::int64_t>() > INT_MAX)
+            const double whole = value.get<double>();
+            if (whole < INT_MIN || whole > INT_MAX)
                 fail(entry, value.dump() + " does not fit an int");
             return static_cast<int>(value.get<std::int64_t>());
         }
