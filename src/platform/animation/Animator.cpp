@@ -66,7 +66,9 @@ void Animator::update() {
     const double at = stateTime_ + tolerance;
     pose(clipTime(clip_->wrap, at, clip_->length));
     finished_ = clip_->wrap == WrapMode::Once && at >= clip_->length;
-    fireEvents(from, stateTime_, fromStart);
+    // An active curve may have switched the animator's own object off.
+    if (isActiveAndEnabled())
+        fireEvents(from, stateTime_, fromStart);
 }
 
 void Animator::bindTracks() {

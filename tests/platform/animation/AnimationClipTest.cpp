@@ -284,6 +284,27 @@ TEST_F(AnimationClipTest, ADisabledAnimatorNeitherPosesNorFiresAndTimeScaleZeroF
     EXPECT_THAT(listener.heard, ElementsAre("150 Note"));
 }
 
+TEST_F(AnimationClipTest, AnActiveCurveThatSwitchesItsOwnObjectOffStopsItsEvents) {
+    Listener& listener = listen();
+    animate(
+        {R"({"name": "Hide", "length": 1, "curves": [{"property": "active", "keys": [[0, true], [0.5, false]]}],
+        "events": [{"time": 0.25, "method": "Note"}, {"time": 0.5, "method": "Note"}, {"time": 0.75, "method": "Note"}]})"});
+    world.step(29);
+    EXPECT_TRUE(farmer.activeSelf());
+    world.step();
+    EXPECT_FALSE(farmer.activeSelf());
+    world.step(30);
+    EXPECT_THAT(listener.heard, ElementsAre("15 Note"));
+
+    // Switched on again it takes up where it stopped, past 0.5 s, so its curve switches it off again
+    // in its next frame, before the event at 0.75 s.
+    farmer.setActive(true);
+    world.step();
+    EXPECT_FALSE(farmer.activeSelf());
+    world.step(30);
+    EXPECT_THAT(listener.heard, ElementsAre("15 Note"));
+}
+
 TEST_F(AnimationClipTest, APathOrRendererNotFoundIsReportedWhenTheStateStarts) {
     hand.addComponent<Listener>();
     Animator& animator = animate({R"({"name": "Reach", "length": 1, "curves": [
