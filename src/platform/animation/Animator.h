@@ -1,15 +1,24 @@
 #pragma once
-// Plays animation states by name; its controller's clips are its states, in order.
+// Plays animation states by name; its controller's clips are its states, in order. Each frame,
+// in its update (so after the updates of components before it, before those after it), it moves
+// the current state on by the game time of the frame, poses what the clip's curves drive at the
+// new time and then fires the events the playhead passed, in time order.
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/scene/Component.h"
 
+#include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+class GameObject;
+class SpriteRenderer;
+class Transform;
 
 class Animator final : public Component {
 public:
@@ -21,7 +30,7 @@ public:
     bool hasState(std::string_view state) const;
     const std::string& currentState() const { return current_; }
     // Seconds the current state has played (game time, while enabled).
-    float stateTime() const { return stateTime_; }
+    float stateTime() const { return static_cast<float>(stateTime_); }
     // How many times play() started a state, for tests and effects.
     int playCount() const { return playCount_; }
 
@@ -31,11 +40,30 @@ protected:
     void update() override;
 
 private:
+    // The curves of the clip that drive one value of one object, found when the state starts.
+    struct Track {
+        AnimatedValue value = AnimatedValue::LocalPosition;
+        Ref<Transform> transform;
+        Ref<SpriteRenderer> renderer;
+        std::array<const ClipCurve*, 4> parts{};
+    };
+
+    void enterState(std::string_view state);
     void enterDefaultState();
+    void bindTracks();
+    void pose(float clipSeconds) const;
+    void fireEvents(double from, double to, bool fromStart);
+    // False when the event changed the state or switched the animator off.
+    bool fire(const AnimationEvent& event, std::size_t index);
 
     std::string current_;
-    float stateTime_ = 0.0f;
+    std::shared_ptr<const AnimationClip> clip_;
+    double stateTime_ = 0.0;
     int playCount_ = 0;
+    bool bound_ = false;
+    bool finished_ = false; // a Once state past its end leaves its values alone
+    std::vector<Track> tracks_;
+    std::set<std::pair<const AnimationClip*, std::size_t>> reportedEvents_;
 };
 
 } // namespace platform

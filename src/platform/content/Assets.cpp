@@ -1,5 +1,6 @@
 #include "platform/content/Assets.h"
 
+#include "platform/content/AnimationClipFile.h"
 #include "platform/content/ContentError.h"
 #include "platform/render/ImageInfo.h"
 
@@ -111,24 +112,9 @@ std::shared_ptr<const AnimationClip> Assets::animationClip(std::string_view cont
     if (auto found = animationClips_.find(path); found != animationClips_.end())
         return found->second;
     const std::filesystem::path file = locate(contentPath);
-    const Json description = readJsonFile(file, file.string());
-    auto clip = std::make_shared<AnimationClip>();
+    auto clip = std::make_shared<AnimationClip>(
+        readAnimationClip(readJsonFile(file, file.string()), file.string(), file.stem().string(), *this));
     clip->path = path;
-    clip->name = file.stem().string();
-    if (!description.is_object())
-        throw ContentError(file.string() + ": an animation is an object {\"name\", \"length\", \"loop\"}");
-    for (const auto& [key, value] : description.items()) {
-        if (key == "name" && value.is_string())
-            clip->name = value.get<std::string>();
-        else if (key == "length" && value.is_number() && value.get<double>() >= 0.0 &&
-                 value.get<double>() <= maximumContentNumber)
-            clip->length = value.get<float>();
-        else if (key == "loop" && value.is_boolean())
-            clip->loop = value.get<bool>();
-        else
-            throw ContentError(file.string() + ": \"" + key +
-                               "\" is not a name (string), length (seconds, up to 1e6) or loop (boolean)");
-    }
     animationClips_.emplace(path, clip);
     return clip;
 }

@@ -4,6 +4,7 @@
 // keeps the one list of resets for the game's process-wide statics.
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/MethodArgument.h"
 
 #include <functional>
 #include <map>
@@ -18,9 +19,6 @@ namespace platform {
 
 class Component;
 class GameObject;
-
-// The argument an animation event or a button passes to a method called by name.
-using MethodArgument = std::variant<std::monostate, int, float, std::string>;
 
 struct FieldInfo {
     std::string name;

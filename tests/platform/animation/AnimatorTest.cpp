@@ -2,6 +2,7 @@
 // the state, and animation clips read from content files.
 
 #include "TestWorld.h"
+#include "Warnings.h"
 
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentError.h"
@@ -28,16 +29,8 @@ std::shared_ptr<const AnimationClip> clip(const std::string& name, float length 
     made->path = "animations/" + name + ".json";
     made->name = name;
     made->length = length;
-    made->loop = loop;
+    made->wrap = loop ? WrapMode::Loop : WrapMode::Once;
     return made;
-}
-
-std::vector<std::string> warnings(const CapturingLogSink& log) {
-    std::vector<std::string> found;
-    for (const LogLine& line : log.lines)
-        if (line.level == LogLevel::Warning)
-            found.push_back(line.text);
-    return found;
 }
 
 // Notes the animator's state in its own start and first update.
@@ -191,7 +184,7 @@ TEST_F(AnimatorTest, SceneFileAnimatorHoldsItsClipsInOrder) {
     EXPECT_EQ(juicer.clips[0]->name, "juicer-spin");
     EXPECT_EQ(juicer.clips[1]->name, "juicer-idle");
     EXPECT_NEAR(juicer.clips[0]->length, 1.5f, tolerance);
-    EXPECT_TRUE(juicer.clips[0]->loop);
+    EXPECT_EQ(juicer.clips[0]->wrap, WrapMode::Loop);
     world.step();
     EXPECT_EQ(juicer.currentState(), "juicer-spin");
 
@@ -228,7 +221,7 @@ TEST_F(AnimatorClipFileTest, ReadsNameLengthAndLoopWithTheFileNameAsDefault) {
         const auto loaded = assets.animationClip(std::string("animations/") + c.file);
         EXPECT_EQ(loaded->name, c.name) << c.file;
         EXPECT_NEAR(loaded->length, c.length, tolerance) << c.file;
-        EXPECT_EQ(loaded->loop, c.loop) << c.file;
+        EXPECT_EQ(loaded->loops(), c.loop) << c.file;
         EXPECT_EQ(loaded->path, std::string("animations/") + c.file);
         EXPECT_EQ(assets.animationClip(std::string("animations/") + c.file), loaded);
     }
@@ -261,6 +254,145 @@ TEST_F(AnimatorClipFileTest, RefusesUnknownKeysWrongTypesAndBrokenFiles) {
         }
     }
     EXPECT_THROW(assets.animationClip("animations/missing.json"), ContentError);
+}
+
+
+TEST_F(AnimatorClipFileTest, ReadsCurvesWrapModesAndEvents) {
+    folder.write("animations/wave.json", R"({"name": "Wave", "length": 2, "wrap": "pingPong",
+        "curves": [
+          {"path": "Arm/Hand", "property": "localRotation.z", "interpolation": "smooth",
+           "keys": [[0, 0], [1, 30, 5, -5], {"time": 2, "value": 0, "inTangent": 1}]},
+          {"property": "active", "keys": [[0, false], [0.5, true]]},
+          {"property": "color.b", "interpolation": "stepped", "keys": [[0, 1], [2, 0.5]]},
+          {"property": "sprite", "keys": [[0, null]]}],
+        "events": [
+          {"time": 1.5, "method": "ChangeLeftHandSorting", "argument": 1},
+          {"time": 0.5, "method": "Say", "argument": "moo"},
+          {"time": 1.5, "method": "ResetMyAnimatorEventValues"},
+          {"time": 0.5, "method": "Grow", "argument": 0.5}]})");
+    const auto wave = assets.animationClip("animations/wave.json");
+    EXPECT_EQ(wave->name, "Wave");
+    EXPECT_EQ(wave->wrap, WrapMode::PingPong);
+    ASSERT_EQ(wave->curves.size(), 4u);
+    const ClipCurve& turn = wave->curves[0];
+    EXPECT_EQ(turn.path, "Arm/Hand");
+    EXPECT_EQ(turn.value, AnimatedValue::LocalRotation);
+    EXPECT_EQ(turn.component, 2);
+    EXPECT_EQ(turn.curve.interpolation, Interpolation::Smooth);
+    ASSERT_EQ(turn.curve.keys.size(), 3u);
+    EXPECT_EQ(turn.curve.keys[1].inTangent, 5.0f);
+    EXPECT_EQ(turn.curve.keys[1].outTangent, -5.0f);
+    EXPECT_EQ(turn.curve.keys[2].inTangent, 1.0f);
+    EXPECT_EQ(turn.curve.keys[2].outTangent, 0.0f);
+    EXPECT_EQ(wave->curves[1].path, "");
+    EXPECT_EQ(wave->curves[1].curve.interpolation, Interpolation::Stepped);
+    EXPECT_EQ(wave->curves[1].curve.evaluate(0.75f), 1.0f);
+    EXPECT_EQ(wave->curves[2].component, 2);
+    EXPECT_EQ(wave->curves[3].sprites, std::vector<std::shared_ptr<const Sprite>>{nullptr});
+
+    // Events in time order, equal times in the file's order, each argument of its own type.
+    ASSERT_EQ(wave->events.size(), 4u);
+    EXPECT_EQ(wave->events[0].method, "Say");
+    EXPECT_EQ(wave->events[0].argument, MethodArgument(std::string("moo")));
+    EXPECT_EQ(wave->events[1].argument, MethodArgument(0.5f));
+    EXPECT_EQ(wave->events[2].method, "ChangeLeftHandSorting");
+    EXPECT_EQ(wave->events[2].argument, MethodArgument(1));
+    EXPECT_EQ(wave->events[3].time, 1.5f);
+    EXPECT_EQ(wave->events[3].argument, MethodArgument());
+
+    for (const auto& [text, wrap] : {std::pair{R"({"wrap": "once"})", WrapMode::Once},
+                                     std::pair{R"({"wrap": "loop"})", WrapMode::Loop},
+                                     std::pair{R"({"wrap": "clampForever"})", WrapMode::ClampForever},
+                                     std::pair{R"({"loop": false})", WrapMode::Once}}) {
+        folder.write("animations/wrap.json", text);
+        EXPECT_EQ(Assets(folder.path()).animationClip("animations/wrap.json")->wrap, wrap) << text;
+    }
+}
+
+struct BadClipCase {
+    const char* what;
+    const char* text;
+    const char* entry; // named in the message
+};
+
+TEST_F(AnimatorClipFileTest, RefusesCurvesAndEventsItCannotPlay) {
+    const BadClipCase cases[] = {
+        {"unknown property", R"({"length": 1, "curves": [{"property": "localPosition.w", "keys": [[0, 0]]}]})",
+         "\"curves[0].property\""},
+        {"no property", R"({"length": 1, "curves": [{"keys": [[0, 0]]}]})", "\"curves[0]\""},
+        {"unknown curve field", R"({"curves": [{"property": "active", "ease": 1, "keys": [[0, true]]}]})",
+         "\"curves[0].ease\""},
+        {"no keys", R"({"length": 1, "curves": [{"property": "color.r", "keys": []}]})", "\"curves[0]\""},
+        {"keys left out", R"({"length": 1, "curves": [{"property": "color.r"}]})", "\"curves[0]\""},
+        {"keys out of order",
+         R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0]]},
+             {"property": "color.g", "keys": [[0.5, 0], [0.25, 1]]}]})",
+         "\"curves[1].keys[1]\""},
+        {"two keys at one time", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0.5, 0], [0.5, 1]]}]})",
+         "\"curves[0].keys[1]\""},
+        {"key after the end", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0], [1.5, 1]]}]})",
+         "\"curves[0].keys[1].time\""},
+        {"key before the start", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[-0.1, 0]]}]})",
+         "\"curves[0].keys[0].time\""},
+        {"value beyond a float", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 1e39]]}]})",
+         "\"curves[0].keys[0].value\""},
+        {"tangent beyond a float",
+         R"({"length": 1, "curves": [{"property": "color.r", "interpolation": "smooth", "keys": [[0, 0, 1e300, 0]]}]})",
+         "\"curves[0].keys[0].inTangent\""},
+        {"value a string", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, "red"]]}]})",
+         "\"curves[0].keys[0].value\""},
+        {"key of three", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0, 1]]}]})",
+         "\"curves[0].keys[0]\""},
+        {"tangents on a linear curve", R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0, 1, 1]]}]})",
+         "\"curves[0].keys[0]\""},
+        {"unknown key field",
+         R"({"length": 1, "curves": [{"property": "color.r", "keys": [{"time": 0, "value": 0, "weight": 1}]}]})",
+         "\"curves[0].keys[0].weight\""},
+        {"unknown interpolation",
+         R"({"length": 1, "curves": [{"property": "color.r", "interpolation": "cubic", "keys": [[0, 0]]}]})",
+         "\"curves[0].interpolation\""},
+        {"interpolated sprite",
+         R"({"length": 1, "curves": [{"property": "sprite", "interpolation": "linear", "keys": [[0, null]]}]})",
+         "\"curves[0].interpolation\""},
+        {"missing picture", R"({"length": 1, "curves": [{"property": "sprite", "keys": [[0, "art/none.svg"]]}]})",
+         "\"curves[0].keys[0].value\""},
+        {"active flag a number", R"({"length": 1, "curves": [{"property": "active", "keys": [[0, 1]]}]})",
+         "\"curves[0].keys[0].value\""},
+        {"path with an empty step", R"({"curves": [{"path": "Arm//Hand", "property": "active", "keys": [[0, true]]}]})",
+         "\"curves[0].path\""},
+        {"path from the root", R"({"curves": [{"path": "/Arm", "property": "active", "keys": [[0, true]]}]})",
+         "\"curves[0].path\""},
+        {"curves not an array", R"({"curves": {"property": "active"}})", "\"curves\""},
+        {"event after the end", R"({"length": 1, "events": [{"time": 2, "method": "Note"}]})", "\"events[0].time\""},
+        {"event without time", R"({"length": 1, "events": [{"method": "Note"}]})", "\"events[0]\""},
+        {"event without method", R"({"length": 1, "events": [{"time": 0}, {"time": 1}]})", "\"events[0]\""},
+        {"event method empty", R"({"length": 1, "events": [{"time": 0, "method": ""}]})", "\"events[0]\""},
+        {"argument a boolean", R"({"length": 1, "events": [{"time": 0, "method": "Note", "argument": true}]})",
+         "\"events[0].argument\""},
+        {"argument beyond an int", R"({"length": 1, "events": [{"time": 0, "method": "Note", "argument": 3000000000}]})",
+         "\"events[0].argument\""},
+        {"argument below an int",
+         R"({"length": 1, "events": [{"time": 0, "method": "Note", "argument": -3000000000}]})",
+         "\"events[0].argument\""},
+        {"argument beyond a float", R"({"length": 1, "events": [{"time": 0, "method": "Note", "argument": 1e39}]})",
+         "\"events[0].argument\""},
+        {"unknown event field", R"({"length": 1, "events": [{"time": 0, "method": "Note", "target": "Arm"}]})",
+         "\"events[0].target\""},
+        {"unknown wrap", R"({"wrap": "bounce"})", "\"wrap\""},
+        {"loop and wrap both", R"({"loop": true, "wrap": "loop"})", "\"loop\""},
+    };
+    int index = 0;
+    for (const BadClipCase& c : cases) {
+        const std::string path = "animations/curves" + std::to_string(index++) + ".json";
+        folder.write(path, c.text);
+        try {
+            assets.animationClip(path);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const ContentError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(path)) << c.what;
+            EXPECT_THAT(error.what(), HasSubstr(c.entry)) << c.what << ": " << error.what();
+        }
+    }
 }
 
 } // namespace
