@@ -110,27 +110,27 @@ void SkinnedSpriteMesh::bind() {
 }
 
 std::span<const Vec3> SkinnedSpriteMesh::worldVertices() const {
-    const Mat4 meshToWorld = transform().localToWorld();
-    // Where each bone carries a point of the mesh's given shape; the mesh object's own placement
-    // for a bone that is gone or was never there.
-    skinFromRest_.assign(bones.size(), meshToWorld);
+    auto carry = [](const Mat4& matrix) { return Carry{Vec3(matrix[0]), Vec3(matrix[1]), Vec3(matrix[3])}; };
+    const Carry withMesh = carry(transform().localToWorld());
+    // The mesh object's own placement carries the share of a bone that is gone or was never there.
+    skinFromRest_.assign(bones.size(), withMesh);
     if (bound_)
         for (std::size_t b = 0; b < bones.size() && b < bindWorldToBone_.size(); ++b)
             if (const Transform* bone = bones[b].get(); bone && bindWorldToBone_[b])
-                skinFromRest_[b] = bone->localToWorld() * *bindWorldToBone_[b] * bindMeshToWorld_;
+                skinFromRest_[b] = carry(bone->localToWorld() * *bindWorldToBone_[b] * bindMeshToWorld_);
     world_.resize(vertices.size());
     for (std::size_t v = 0; v < vertices.size(); ++v) {
-        const Vec4 rest(vertices[v], 0.0f, 1.0f);
+        const Vec2 rest = vertices[v];
+        auto carried = [rest](const Carry& by) { return by.x * rest.x + by.y * rest.y + by.origin; };
         const std::vector<BoneWeight>* influences = v < weights.size() ? &weights[v] : nullptr;
         if (!influences || influences->empty()) {
-            world_[v] = Vec3(meshToWorld * rest);
+            world_[v] = carried(withMesh);
             continue;
         }
         Vec3 sum(0.0f);
         for (const BoneWeight& influence : *influences) {
             const bool known = influence.bone >= 0 && std::size_t(influence.bone) < skinFromRest_.size();
-            sum += influence.weight *
-                   Vec3((known ? skinFromRest_[std::size_t(influence.bone)] : meshToWorld) * rest);
+            sum += influence.weight * carried(known ? skinFromRest_[std::size_t(influence.bone)] : withMesh);
         }
         world_[v] = sum;
     }

@@ -72,7 +72,12 @@ private:
     bool bound_ = false;
     Mat4 bindMeshToWorld_{1.0f};
     std::vector<std::optional<Mat4>> bindWorldToBone_; // none for a bone missing at the bind
-    mutable std::vector<Mat4> skinFromRest_;
+    // Where a bone carries a point of the given shape: the mesh is flat, so only the matrix's
+    // x and y axes and its origin matter.
+    struct Carry {
+        Vec3 x, y, origin;
+    };
+    mutable std::vector<Carry> skinFromRest_;
     mutable std::vector<Vec3> world_;
 };
 
