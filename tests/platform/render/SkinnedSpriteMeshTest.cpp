@@ -1,5 +1,6 @@
 #include "TestWorld.h"
 
+#include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SkinnedSpriteMesh.h"
@@ -261,6 +262,38 @@ TEST(SkinnedSpriteMeshTest, WithoutVerticesItIsDrawnAsItsSprite) {
     const Vec2 half = mesh.sprite->worldSize() * 0.5f;
     expectNear(Vec2(mesh.bounds().size), half * 2.0f, "the sprite's size");
     expectNear(list.vertices[0].position, pixel(-half), "bottom left");
+}
+
+TEST(SkinnedSpriteMeshTest, WhatTheDumpWritesReadsBackToTheSameMesh) {
+    TestWorld world;
+    world.openSceneText(R"({"objects": [{"name": "Arm", "children": [{"id": "bone", "name": "Bone"}],
+        "components": [{"type": "SkinnedSpriteMesh", "sprite": "art/items/carrot.svg", "grid": [2, 1],
+                        "bones": ["#bone"], "weights": [[[0, 2]], [], [[0, 1], [0, 3]]]}]}]})");
+    const auto& mesh = *world.find("Arm")->getComponent<SkinnedSpriteMesh>();
+    const WriteContext writing{world.engine().project(), world.registry()};
+    Json component = {{"type", "SkinnedSpriteMesh"}};
+    for (const FieldInfo* field : world.registry().find("SkinnedSpriteMesh")->allFields())
+        component[field->name] = field->write(mesh, writing);
+    // The grid is laid out once: what is written is its vertices.
+    EXPECT_EQ(component["grid"], Json::parse("[0, 0]"));
+    EXPECT_EQ(component["weights"], Json::parse("[[[0, 1]], [], [[0, 0.25], [0, 0.75]]]"));
+    const auto vertices = mesh.vertices;
+    const auto uvs = mesh.uvs;
+    const auto triangles = mesh.triangles;
+
+    const Json copy = {{"name", "Copy"},
+                       {"components", Json::array({component})},
+                       {"children", Json::array({{{"id", "bone"}, {"name", "Bone"}}})}};
+    world.openSceneText(Json{{"objects", Json::array({copy})}}.dump(), "copy.json");
+    const auto& read = *world.find("Copy")->getComponent<SkinnedSpriteMesh>();
+    EXPECT_EQ(read.vertices, vertices);
+    EXPECT_EQ(read.uvs, uvs);
+    EXPECT_EQ(read.triangles, triangles);
+    ASSERT_EQ(read.weights.size(), 3u);
+    ASSERT_EQ(read.weights[2].size(), 2u);
+    EXPECT_FLOAT_EQ(read.weights[2][1].weight, 0.75f);
+    ASSERT_EQ(read.bones.size(), 1u);
+    EXPECT_EQ(read.bones[0].get(), &world.find("Copy/Bone")->transform());
 }
 
 struct BadMesh {
