@@ -59,7 +59,19 @@ ComponentRegistry::ComponentRegistry() {
         .field("sprite", &SkinnedSpriteMesh::sprite)
         .field("color", &SkinnedSpriteMesh::color)
         .field("sortingLayer", &SkinnedSpriteMesh::sortingLayer)
-        .field("sortingOrder", &SkinnedSpriteMesh::sortingOrder);
+        .field("sortingOrder", &SkinnedSpriteMesh::sortingOrder)
+        .field("vertices", &SkinnedSpriteMesh::vertices)
+        .field("uvs", &SkinnedSpriteMesh::uvs)
+        .field("grid", &SkinnedSpriteMesh::grid)
+        .field("triangles", &SkinnedSpriteMesh::triangles)
+        .field("bones", &SkinnedSpriteMesh::bones)
+        .field("weights", &SkinnedSpriteMesh::weights)
+        .afterFields([](SkinnedSpriteMesh& mesh, LoadContext& context) {
+            if (auto problem = mesh.prepare()) {
+                context.setField(problem->field);
+                context.fail(problem->problem);
+            }
+        });
     add<BoxCollider2D>("BoxCollider2D")
         .field("offset", &BoxCollider2D::offset)
         .field("isTrigger", &BoxCollider2D::isTrigger)

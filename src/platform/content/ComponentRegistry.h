@@ -39,6 +39,8 @@ struct ComponentType {
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Runs once a scene file's component has all its fields: checks that span several of them.
+    std::function<void(Component&, LoadContext&)> finish;
 
     // Own first, then the base's.
     const FieldInfo* findField(std::string_view field) const;
@@ -59,6 +61,13 @@ public:
     ComponentTypeBuilder& field(std::string name, Member Owner::*member, Positive) {
         static_assert(CanBePositive<Member>, "only numbers can be kept above 0");
         return addField(std::move(name), member, true);
+    }
+
+    template <class Finish> ComponentTypeBuilder& afterFields(Finish finish) {
+        type_.finish = [finish](Component& component, LoadContext& context) {
+            finish(static_cast<T&>(component), context);
+        };
+        return *this;
     }
 
     template <class Owner> ComponentTypeBuilder& method(std::string name, void (Owner::*fn)()) {

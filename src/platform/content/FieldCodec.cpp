@@ -5,6 +5,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/render/SkinnedSpriteMesh.h"
 
 #include <charconv>
 #include <cmath>
@@ -119,6 +120,18 @@ void FieldCodec<Vec2>::read(const Json& value, Vec2& out, LoadContext& context) 
 
 Json FieldCodec<Vec2>::write(Vec2 value, const WriteContext&) {
     return writeNumbers({value.x, value.y});
+}
+
+void FieldCodec<BoneWeight>::read(const Json& value, BoneWeight& out, LoadContext& context) {
+    if (!value.is_array() || value.size() != 2)
+        context.fail("expected [bone index, weight], found " + value.dump());
+    FieldCodec<int>::read(value[0], out.bone, context);
+    FieldCodec<float>::read(value[1], out.weight, context);
+}
+
+Json FieldCodec<BoneWeight>::write(const BoneWeight& value, const WriteContext& context) {
+    return Json::array(
+        {FieldCodec<int>::write(value.bone, context), FieldCodec<float>::write(value.weight, context)});
 }
 
 void FieldCodec<Vec3>::read(const Json& value, Vec3& out, LoadContext& context) {

@@ -11,6 +11,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,7 @@ namespace platform {
 
 struct AnimationClip;
 struct AudioClip;
+struct BoneWeight;
 struct Sprite;
 struct Template;
 class ComponentRegistry;
@@ -111,6 +113,11 @@ template <> struct FieldCodec<std::shared_ptr<const Sprite>> {
     static void read(const Json& value, std::shared_ptr<const Sprite>& out, LoadContext& context);
     static Json write(const std::shared_ptr<const Sprite>& value, const WriteContext& context);
 };
+// [bone index, weight].
+template <> struct FieldCodec<BoneWeight> {
+    static void read(const Json& value, BoneWeight& out, LoadContext& context);
+    static Json write(const BoneWeight& value, const WriteContext& context);
+};
 // A template's content path.
 template <> struct FieldCodec<std::shared_ptr<const Template>> {
     static void read(const Json& value, std::shared_ptr<const Template>& out, LoadContext& context);
@@ -143,6 +150,24 @@ template <class T> struct FieldCodec<std::vector<T>> {
         context.setField(field);
     }
     static Json write(const std::vector<T>& value, const WriteContext& context) {
+        Json list = Json::array();
+        for (const T& entry : value)
+            list.push_back(FieldCodec<T>::write(entry, context));
+        return list;
+    }
+};
+
+// Exactly N values.
+template <class T, std::size_t N> struct FieldCodec<std::array<T, N>> {
+    static void read(const Json& value, std::array<T, N>& out, LoadContext& context) {
+        if (!value.is_array() || value.size() != N)
+            context.fail(
+                "expected an array of " + std::to_string(N) + ", found " +
+                (value.is_array() ? std::to_string(value.size()) + " entries" : describeJsonType(value)));
+        for (std::size_t i = 0; i < N; ++i)
+            FieldCodec<T>::read(value[i], out[i], context);
+    }
+    static Json write(const std::array<T, N>& value, const WriteContext& context) {
         Json list = Json::array();
         for (const T& entry : value)
             list.push_back(FieldCodec<T>::write(entry, context));

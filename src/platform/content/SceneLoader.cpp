@@ -198,6 +198,8 @@ void SceneLoader::addComponent(const Json& description, GameObject& object, Load
         field->read(component, value, context);
     }
     context.setField({});
+    if (type->finish)
+        type->finish(component, context);
     context.enterComponent({});
 }
 

@@ -38,6 +38,8 @@ private:
     void end();
     void sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                 Color color);
+    void mesh(const Camera& camera, const SkinnedSpriteMesh& mesh);
+    float pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const;
     // Some of the rectangle with these screen corners is on the screen.
     bool onScreen(const Vec2 (&corners)[4]) const;
 
@@ -45,6 +47,7 @@ private:
     DrawList& list_;
     // The camera's worldToScreenPoint as one matrix, worked out once a frame.
     Mat4 screenFromWorld_{1.0f};
+    std::vector<Vec2> screen_; // a mesh's vertices on the screen
 };
 
 void Builder::begin(const Sprite* sprite, float pictureScale) {
@@ -82,9 +85,7 @@ void Builder::sprite(const Camera& camera, const Transform& transform, const Spr
     const Vec2 corners[4] = {toScreen(0, 0), toScreen(drawn.x, 0), toScreen(drawn.x, drawn.y), toScreen(0, drawn.y)};
     if (!onScreen(corners))
         return;
-    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
-    const Vec3 scale = glm::abs(transform.lossyScale());
-    begin(&picture, pixelsPerUnit / picture.pixelsPerUnit * std::max(scale.x, scale.y));
+    begin(&picture, pictureScale(camera, transform, picture));
     if (!sliced || picture.border == Vec4(0.0f)) {
         quad(corners[0], corners[1], corners[2], corners[3], {0, 0}, {1, 1}, color);
         end();
@@ -102,6 +103,41 @@ void Builder::sprite(const Camera& camera, const Transform& transform, const Spr
             quad(toScreen(xs[column], ys[row]), toScreen(xs[column + 1], ys[row]),
                  toScreen(xs[column + 1], ys[row + 1]), toScreen(xs[column], ys[row + 1]),
                  {us[column], vs[row + 1]}, {us[column + 1], vs[row]}, color);
+    end();
+}
+
+float Builder::pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const {
+    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
+    const Vec3 scale = glm::abs(transform.lossyScale());
+    return pixelsPerUnit / picture.pixelsPerUnit * std::max(scale.x, scale.y);
+}
+
+void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
+    const std::span<const Vec3> world = mesh.worldVertices();
+    screen_.resize(world.size());
+    Vec2 low(0.0f), high(0.0f);
+    for (std::size_t v = 0; v < world.size(); ++v) {
+        screen_[v] = Vec2(screenFromWorld_ * Vec4(world[v], 1.0f));
+        low = v == 0 ? screen_[v] : glm::min(low, screen_[v]);
+        high = v == 0 ? screen_[v] : glm::max(high, screen_[v]);
+    }
+    if (!onScreen({low, {high.x, low.y}, high, {low.x, high.y}}))
+        return;
+    const Sprite& picture = *mesh.sprite;
+    const Vec2 size = picture.worldSize();
+    begin(&picture, pictureScale(camera, mesh.transform(), picture));
+    const bool uvsGiven = mesh.uvs.size() == world.size();
+    for (const auto& triangle : mesh.triangles) {
+        if (std::ranges::any_of(triangle,
+                                [&](int index) { return index < 0 || std::size_t(index) >= world.size(); }))
+            continue;
+        for (int index : triangle) {
+            const auto v = std::size_t(index);
+            // Without uvs a vertex shows the picture where it lies on the sprite's rectangle.
+            const Vec2 uv = uvsGiven ? mesh.uvs[v] : mesh.vertices[v] / size + picture.pivot;
+            list_.vertices.push_back({screen_[v], {uv.x, 1.0f - uv.y}, mesh.color});
+        }
+    }
     end();
 }
 
@@ -131,8 +167,10 @@ void Builder::world(const Camera& camera) {
                 sprite(camera, spriteRenderer->transform(), *spriteRenderer->sprite, spriteRenderer->drawnSize(),
                        spriteRenderer->drawMode == DrawMode::Sliced, spriteRenderer->color);
         } else if (auto* mesh = dynamic_cast<SkinnedSpriteMesh*>(drawable.renderer)) {
-            if (mesh->sprite)
+            if (mesh->sprite && mesh->vertices.empty())
                 sprite(camera, mesh->transform(), *mesh->sprite, mesh->sprite->worldSize(), false, mesh->color);
+            else if (mesh->sprite)
+                this->mesh(camera, *mesh);
         }
     }
 }
