@@ -230,9 +230,13 @@ void FieldCodec<Gradient>::read(const Json& value, Gradient& out, LoadContext& c
 
 Json FieldCodec<Gradient>::write(const Gradient& value, const WriteContext& context) {
     Json colorKeys = Json::array(), alphaKeys = Json::array();
-    for (const GradientColorKey& key : value.colorKeys())
-        colorKeys.push_back(
-            {{"time", writeNumber(key.time)}, {"color", FieldCodec<Color>::write(key.color, context)}});
+    for (const GradientColorKey& key : value.colorKeys()) {
+        Json colour = FieldCodec<Color>::write(key.color, context);
+        // A colour key's alpha is always 1, so "#rrggbb" says it all.
+        if (colour.is_string())
+            colour = colour.get<std::string>().substr(0, 7);
+        colorKeys.push_back({{"time", writeNumber(key.time)}, {"color", colour}});
+    }
     for (const GradientAlphaKey& key : value.alphaKeys())
         alphaKeys.push_back({{"time", writeNumber(key.time)}, {"alpha", writeNumber(key.alpha)}});
     return {{"colorKeys", colorKeys}, {"alphaKeys", alphaKeys}};

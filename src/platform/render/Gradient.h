@@ -12,11 +12,15 @@ namespace platform {
 struct GradientColorKey {
     float time = 0.0f;
     Color color;
+
+    friend bool operator==(const GradientColorKey&, const GradientColorKey&) = default;
 };
 
 struct GradientAlphaKey {
     float time = 0.0f;
     float alpha = 1.0f;
+
+    friend bool operator==(const GradientAlphaKey&, const GradientAlphaKey&) = default;
 };
 
 class Gradient {
@@ -35,6 +39,8 @@ public:
     // Linear between the keys either side of `time`, the nearest key's value before the first
     // and after the last.
     Color evaluate(float time) const;
+
+    friend bool operator==(const Gradient&, const Gradient&) = default;
 
 private:
     std::vector<GradientColorKey> colorKeys_;
