@@ -3,11 +3,8 @@
 
 #include "DrawListRenderer.h"
 #include "OffscreenFixture.h"
+#include "PolylineScene.h"
 #include "TestWorld.h"
-
-#include "platform/render/Camera.h"
-#include "platform/render/PolylineRenderer.h"
-#include "platform/scene/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +14,14 @@ namespace {
 
 using namespace desktop_testing;
 using namespace platform;
-using testing_support::TestWorld;
+using namespace testing_support;
 
-// World (x, y) is screen pixel (100 + 50 x, 50 + 50 y) on a 200 x 100 screen.
 class PolylineDrawingTest : public ::testing::Test {
 protected:
-    PolylineDrawingTest() {
-        world.engine().screen() = {200, 100};
-        GameObject& camera = world.create("Camera");
-        camera.setTag("MainCamera");
-        camera.transform().setLocalPosition({0, 0, -10});
-        Camera& lens = camera.addComponent<Camera>();
-        lens.orthographicSize = 1.0f;
-        lens.backgroundColor = Color::black();
-    }
+    PolylineDrawingTest() { useSmallScreen(world).backgroundColor = Color::black(); }
 
     PolylineRenderer& addLine(const std::vector<Vec3>& positions, float width) {
-        PolylineRenderer& line = world.create("Thread").addComponent<PolylineRenderer>();
-        line.setPositionCount(int(positions.size()));
-        for (std::size_t i = 0; i < positions.size(); ++i)
-            line.setPosition(int(i), positions[i]);
-        line.startWidth = line.endWidth = width;
-        return line;
+        return addPolyline(world, positions, width, width);
     }
 
     void draw() {

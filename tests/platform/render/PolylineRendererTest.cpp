@@ -1,9 +1,8 @@
+#include "PolylineScene.h"
 #include "TestWorld.h"
 
 #include "platform/content/ContentError.h"
-#include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
-#include "platform/render/PolylineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 
@@ -23,27 +22,13 @@ using ::testing::HasSubstr;
 constexpr float tolerance = 1e-3f;
 const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
 
-// A 200 x 100 screen seeing two units above and below the origin: world (x, y) is screen pixel
-// (100 + 50 x, 50 + 50 y).
 class PolylineRendererTest : public ::testing::Test {
 protected:
-    PolylineRendererTest() {
-        world.engine().screen() = {200, 100};
-        GameObject& camera = world.create("Camera");
-        camera.setTag("MainCamera");
-        camera.transform().setLocalPosition({0, 0, -10});
-        camera.addComponent<Camera>().orthographicSize = 1.0f;
-    }
+    PolylineRendererTest() { useSmallScreen(world); }
 
     PolylineRenderer& addLine(const std::vector<Vec3>& positions, float startWidth = 0.2f,
                               float endWidth = 0.2f) {
-        PolylineRenderer& line = world.create("Thread").addComponent<PolylineRenderer>();
-        line.setPositionCount(int(positions.size()));
-        for (std::size_t i = 0; i < positions.size(); ++i)
-            line.setPosition(int(i), positions[i]);
-        line.startWidth = startWidth;
-        line.endWidth = endWidth;
-        return line;
+        return addPolyline(world, positions, startWidth, endWidth);
     }
 
     const DrawList& draw() {
