@@ -97,8 +97,10 @@ void PolylineRenderer::appendTriangles(std::vector<PolylineVertex>& out) const {
 
     std::vector<Corner> corners(vertices.size());
     std::vector<float> times(vertices.size());
+    std::vector<Color> colors(vertices.size());
     for (std::size_t i = 0; i <= last; ++i) {
         times[i] = float(vertices[i].along / length);
+        colors[i] = colorGradient.evaluate(times[i]);
         const double half = 0.5 * std::max(0.0f, startWidth + (endWidth - startWidth) * times[i]);
         const Point2 at = vertices[i].at;
         const Point2 before = normalOf(directions[i == 0 ? 0 : i - 1]);
@@ -120,8 +122,8 @@ void PolylineRenderer::appendTriangles(std::vector<PolylineVertex>& out) const {
     }
 
     auto emit = [&](std::size_t i, Point2 at, float across) {
-        out.push_back({Vec3(float(at.x), float(at.y), float(vertices[i].z)), Vec2(times[i], across),
-                       colorGradient.evaluate(times[i])});
+        out.push_back(
+            {Vec3(float(at.x), float(at.y), float(vertices[i].z)), Vec2(times[i], across), colors[i]});
     };
     for (std::size_t i = 0; i < last; ++i) {
         const Corner &from = corners[i], &to = corners[i + 1];
