@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
@@ -72,6 +73,14 @@ ComponentRegistry::ComponentRegistry() {
                 context.fail(problem->problem);
             }
         });
+    add<PolylineRenderer>("PolylineRenderer")
+        .field("positions", &PolylineRenderer::positions_)
+        .field("startWidth", &PolylineRenderer::startWidth)
+        .field("endWidth", &PolylineRenderer::endWidth)
+        .field("colorGradient", &PolylineRenderer::colorGradient)
+        .field("material", &PolylineRenderer::material)
+        .field("sortingLayer", &PolylineRenderer::sortingLayer)
+        .field("sortingOrder", &PolylineRenderer::sortingOrder);
     add<BoxCollider2D>("BoxCollider2D")
         .field("offset", &BoxCollider2D::offset)
         .field("isTrigger", &BoxCollider2D::isTrigger)

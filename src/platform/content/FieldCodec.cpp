@@ -5,6 +5,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/render/Gradient.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 
 #include <charconv>
@@ -177,6 +178,81 @@ Json FieldCodec<Color>::write(Color value, const WriteContext&) {
         hex += *digits;
     }
     return hex;
+}
+
+namespace {
+// A number in 0..1.
+float fraction(const Json& value, const char* what, LoadContext& context) {
+    const float read = number(value, context);
+    if (read < 0.0f || read > 1.0f)
+        context.fail(std::string(what) + " lies in 0..1, found " + value.dump());
+    return read;
+}
+
+// The keys of one kind, each an object of "time" and the key's `valueName`.
+template <class Key, class ReadValue>
+std::vector<Key> gradientKeys(const Json& list, const std::string& listName, const char* valueName,
+                              LoadContext& context, ReadValue readValue) {
+    const std::string field = context.field();
+    context.setField(field + "." + listName);
+    if (!list.is_array())
+        wrongType(list, "an array of keys", context);
+    if (list.size() > Gradient::maximumKeys)
+        context.fail("at most " + std::to_string(Gradient::maximumKeys) + " keys, found " +
+                     std::to_string(list.size()));
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        context.setField(field + "." + listName + "[" + std::to_string(i) + "]");
+        const Json& entry = list[i];
+        if (!entry.is_object() || entry.size() != 2 || !entry.contains("time") || !entry.contains(valueName))
+            context.fail("a key is {\"time\": t, \"" + std::string(valueName) + "\": ...}, found " +
+                         entry.dump());
+        Key key;
+        key.time = fraction(entry["time"], "a key's time", context);
+        readValue(entry[valueName], key, context);
+        keys.push_back(key);
+    }
+    context.setField(field);
+    return keys;
+}
+} // namespace
+
+void FieldCodec<Gradient>::read(const Json& value, Gradient& out, LoadContext& context) {
+    if (!value.is_object())
+        wrongType(value, "a gradient {\"colorKeys\": [...], \"alphaKeys\": [...]}", context);
+    std::vector<GradientColorKey> colorKeys = out.colorKeys();
+    std::vector<GradientAlphaKey> alphaKeys = out.alphaKeys();
+    for (const auto& [key, entry] : value.items()) {
+        if (key == "colorKeys")
+            colorKeys = gradientKeys<GradientColorKey>(
+                entry, key, "color", context,
+                [](const Json& colour, GradientColorKey& into, LoadContext& here) {
+                    FieldCodec<Color>::read(colour, into.color, here);
+                });
+        else if (key == "alphaKeys")
+            alphaKeys = gradientKeys<GradientAlphaKey>(
+                entry, key, "alpha", context,
+                [](const Json& alpha, GradientAlphaKey& into, LoadContext& here) {
+                    into.alpha = fraction(alpha, "an alpha", here);
+                });
+        else
+            context.fail("a gradient takes \"colorKeys\" and \"alphaKeys\", not \"" + key + "\"");
+    }
+    out.setKeys(std::move(colorKeys), std::move(alphaKeys));
+}
+
+Json FieldCodec<Gradient>::write(const Gradient& value, const WriteContext& context) {
+    Json colorKeys = Json::array(), alphaKeys = Json::array();
+    for (const GradientColorKey& key : value.colorKeys()) {
+        Json colour = FieldCodec<Color>::write(key.color, context);
+        // A colour key's alpha is always 1, so "#rrggbb" says it all.
+        if (colour.is_string())
+            colour = colour.get<std::string>().substr(0, 7);
+        colorKeys.push_back({{"time", writeNumber(key.time)}, {"color", colour}});
+    }
+    for (const GradientAlphaKey& key : value.alphaKeys())
+        alphaKeys.push_back({{"time", writeNumber(key.time)}, {"alpha", writeNumber(key.alpha)}});
+    return {{"colorKeys", colorKeys}, {"alphaKeys", alphaKeys}};
 }
 
 void FieldCodec<SortingLayer>::read(const Json& value, SortingLayer& out, LoadContext& context) {

@@ -28,6 +28,7 @@ struct BoneWeight;
 struct Sprite;
 struct Template;
 class ComponentRegistry;
+class Gradient;
 class ProjectSettings;
 
 // What the writers need to put a value back as a scene file writes it.
@@ -95,6 +96,13 @@ template <> struct FieldCodec<Quat> {
 template <> struct FieldCodec<Color> {
     static void read(const Json& value, Color& out, LoadContext& context);
     static Json write(Color value, const WriteContext& context);
+};
+// {"colorKeys": [{"time": t, "color": colour}], "alphaKeys": [{"time": t, "alpha": a}]}, times and
+// alphas in 0..1, at most Gradient::maximumKeys of each; a list left out keeps the default white and
+// opaque keys.
+template <> struct FieldCodec<Gradient> {
+    static void read(const Json& value, Gradient& out, LoadContext& context);
+    static Json write(const Gradient& value, const WriteContext& context);
 };
 // A sorting layer's name.
 template <> struct FieldCodec<SortingLayer> {

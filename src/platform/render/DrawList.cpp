@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Camera.h"
+#include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -10,6 +11,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -40,11 +43,13 @@ private:
                 Color color);
     void mesh(const Camera& camera, const SkinnedSpriteMesh& mesh);
     float pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const;
+    void polyline(const Camera& camera, const PolylineRenderer& line);
     // Some of the rectangle with these screen corners is on the screen.
     bool onScreen(const Vec2 (&corners)[4]) const;
 
     Engine& engine_;
     DrawList& list_;
+    std::vector<PolylineVertex> lineVertices_;
     // The camera's worldToScreenPoint as one matrix, worked out once a frame.
     Mat4 screenFromWorld_{1.0f};
     std::vector<Vec2> screen_; // a mesh's vertices on the screen
@@ -141,6 +146,39 @@ void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
     end();
 }
 
+void Builder::polyline(const Camera& camera, const PolylineRenderer& line) {
+    const Bounds box = line.bounds();
+    auto toScreen = [&](Vec3 world) { return Vec2(screenFromWorld_ * Vec4(world, 1.0f)); };
+    const Vec3 low = box.min(), high = box.max();
+    const Vec2 corners[4] = {toScreen(low), toScreen({high.x, low.y, low.z}), toScreen(high),
+                             toScreen({low.x, high.y, low.z})};
+    if (!onScreen(corners))
+        return;
+    lineVertices_.clear();
+    line.appendTriangles(lineVertices_);
+    if (lineVertices_.empty())
+        return;
+    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
+    const Sprite* picture = line.material.get();
+    const float widest = std::max(line.startWidth, line.endWidth) * pixelsPerUnit;
+    begin(picture, picture && picture->pixelSize.y > 0.0f ? widest / picture->pixelSize.y : 1.0f);
+    for (std::size_t i = 0; i + 2 < lineVertices_.size(); i += 3) {
+        DrawVertex triangle[3];
+        bool finite = true;
+        for (int k = 0; k < 3; ++k) {
+            const PolylineVertex& corner = lineVertices_[i + std::size_t(k)];
+            triangle[k] = {toScreen(corner.position), corner.uv, corner.color};
+            finite = finite && std::isfinite(triangle[k].position.x) && std::isfinite(triangle[k].position.y);
+        }
+        // A vertex too far out for screen pixels in floats.
+        if (finite)
+            list_.vertices.insert(list_.vertices.end(), std::begin(triangle), std::end(triangle));
+    }
+    end();
+    if (list_.commands.back().vertexCount == 0)
+        list_.commands.pop_back();
+}
+
 void Builder::world(const Camera& camera) {
     const Vec2 half(0.5f * float(list_.width), 0.5f * float(list_.height));
     const Mat4 view = glm::mat4_cast(glm::inverse(camera.transform().worldRotation())) *
@@ -171,6 +209,8 @@ void Builder::world(const Camera& camera) {
                 sprite(camera, mesh->transform(), *mesh->sprite, mesh->sprite->worldSize(), false, mesh->color);
             else if (mesh->sprite)
                 this->mesh(camera, *mesh);
+        } else if (auto* line = dynamic_cast<PolylineRenderer*>(drawable.renderer)) {
+            polyline(camera, *line);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/Euler.h"
 #include "platform/content/LoadContext.h"
+#include "platform/render/Gradient.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
@@ -41,6 +42,7 @@ public:
     std::shared_ptr<const AudioClip> sound;
     std::shared_ptr<const AnimationClip> animation;
     DrawMode mode = DrawMode::Simple;
+    Gradient fade;
     std::vector<Ref<Transform>> stops;
     std::vector<Ref<Transform>> noStops;
     Ref<GameObject> target;
@@ -95,6 +97,7 @@ void registerEvery(ComponentRegistry& registry) {
         .field("sound", &Every::sound)
         .field("animation", &Every::animation)
         .field("mode", &Every::mode)
+        .field("fade", &Every::fade)
         .field("stops", &Every::stops)
         .field("noStops", &Every::noStops)
         .field("target", &Every::target)
@@ -158,6 +161,12 @@ std::vector<Row> rows() {
         {"sound", R"("sounds/tap.wav")", R"("sounds/tap.wav")", same(&Every::sound)},
         {"animation", R"("animations/open.json")", R"("animations/open.json")", same(&Every::animation)},
         {"mode", R"("sliced")", R"("sliced")", same(&Every::mode)},
+        {"fade",
+         R"({"colorKeys": [{"time": 1, "color": "#0000ff"}, {"time": 0, "color": [0.5, 0.25, 1]}],
+             "alphaKeys": [{"time": 0.5, "alpha": 0.25}]})",
+         R"({"colorKeys": [{"time": 0, "color": [0.5, 0.25, 1, 1]}, {"time": 1, "color": "#0000ff"}],
+             "alphaKeys": [{"time": 0.5, "alpha": 0.25}]})",
+         same(&Every::fade)},
         {"stops", R"(["#point", "#shelf"])", R"(["#point", "#shelf"])", same(&Every::stops)},
         {"noStops", "[]", "[]", same(&Every::noStops)},
         {"target", R"("#barn")", R"("#barn")", same(&Every::target)},
