@@ -1,9 +1,13 @@
 #include "game/Game.h"
 
+#include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
 
 namespace farm {
 
-void registerGame(platform::ComponentRegistry& registry) { registerCoreComponents(registry); }
+void registerGame(platform::ComponentRegistry& registry) {
+    registerCoreComponents(registry);
+    registerCharacterComponents(registry);
+}
 
 } // namespace farm
