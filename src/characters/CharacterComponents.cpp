@@ -1,6 +1,8 @@
 #include "characters/CharacterComponents.h"
 
+#include "characters/AttacherObjects.h"
 #include "characters/CharacterBarController.h"
+#include "characters/ThreadRenderer.h"
 
 namespace farm {
 
@@ -10,6 +12,16 @@ void registerCharacterComponents(platform::ComponentRegistry& registry) {
         .field("arrayOfStandingPoints", &CharacterBarController::arrayOfStandingPoints)
         .field("CharacterScalingUpFactor", &CharacterBarController::CharacterScalingUpFactor);
     registry.addStaticsReset(&CharacterBarController::resetStatics);
+
+    registry.add<AttacherObjects>("AttacherObjects", "Interactable")
+        .field("startingStaticPoint", &AttacherObjects::startingStaticPoint)
+        .field("endingMovingPoint", &AttacherObjects::endingMovingPoint)
+        .field("ThreadTemplate", &AttacherObjects::ThreadTemplate)
+        .field("threadMaterial", &AttacherObjects::threadMaterial)
+        .field("threadColor", &AttacherObjects::threadColor)
+        .field("threadWidth", &AttacherObjects::threadWidth);
+    registry.add<ThreadRenderer>("ThreadRenderer")
+        .field("arrayOfThreadPoints", &ThreadRenderer::arrayOfThreadPoints);
 }
 
 } // namespace farm

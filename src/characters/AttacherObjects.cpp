@@ -1,0 +1,90 @@
+#include "characters/AttacherObjects.h"
+
+#include "characters/ThreadRenderer.h"
+#include "core/PlacingObjectData.h"
+#include "platform/render/PolylineRenderer.h"
+
+namespace farm {
+
+void AttacherObjects::onEnable() {
+    if (!ThreadTemplate) {
+        log().error("\"" + gameObject().name() + "\" has no ThreadTemplate to tie it with");
+        return;
+    }
+    GameObject& thread = engine().instantiate(*ThreadTemplate);
+    thread.setActive(true);
+    threadUsing = thread.getComponent<ThreadRenderer>();
+    auto* line = thread.getComponent<PolylineRenderer>();
+    if (!threadUsing || !line || threadUsing->arrayOfThreadPoints.empty()) {
+        log().error("the thread of \"" + gameObject().name() +
+                    "\" needs a ThreadRenderer with at least one point and a PolylineRenderer");
+        threadUsing = nullptr;
+        return;
+    }
+    if (threadMaterial)
+        line->material = threadMaterial;
+    Gradient gradient;
+    gradient.setKeys({{0.0f, threadColor}, {1.0f, threadColor}}, {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    line->colorGradient = gradient;
+    line->startWidth = threadWidth;
+    line->endWidth = threadWidth;
+    Transform* first = threadUsing->arrayOfThreadPoints.front().get();
+    if (first && startingStaticPoint)
+        first->setWorldPosition(startingStaticPoint->worldPosition());
+    endPoint = threadUsing->arrayOfThreadPoints.back();
+}
+
+void AttacherObjects::start() {
+    Interactable::start();
+    initialPosition = transform().localPosition();
+}
+
+void AttacherObjects::update() {
+    if (endPoint && endingMovingPoint)
+        endPoint->setWorldPosition(endingMovingPoint->worldPosition());
+}
+
+void AttacherObjects::InteractedWith() {
+    const auto* sprite = getComponentInChildren<SpriteRenderer>();
+    const float r = 0.25f * (sprite ? sprite->bounds().size.x : 0.0f);
+    for (Collider2D* collider : engine().physics().overlapCircleAll(Vec2(transform().worldPosition()), r)) {
+        auto* area = collider->getComponent<PlacingObjectData>();
+        if (!area)
+            continue;
+        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
+            if (arrayOfAreasToCollideWith[i].get() != collider)
+                continue;
+            log().info("Object is dragged inside an area");
+            if (area->arrayOfPoints.empty()) {
+                transform().setParent(&area->transform());
+                transform().setLocalScale(originalScale);
+                PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
+                                            area->myAudioSource);
+                ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
+                return;
+            }
+            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
+            if (k == -1)
+                continue;
+            PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
+                                        area->myAudioSource);
+            Transform& point = *area->arrayOfPoints.at(static_cast<std::size_t>(k));
+            transform().setParent(&point);
+            transform().setLocalScale(originalScale);
+            ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
+            engine().tweens().move(transform(), point.worldPosition(), 0.25f);
+            return;
+        }
+    }
+    ResetAttacherObject();
+}
+
+void AttacherObjects::ResetAttacherObject() {
+    ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default");
+    transform().setParent(initParent.get());
+    transform().setLocalScale(originalScale);
+    transform().setLocalRotation(originalRotation);
+    engine().tweens().localMove(transform(), initialPosition, 0.25f);
+}
+
+} // namespace farm

@@ -1,0 +1,197 @@
+// Threaded items on the drag stage: the thread from its post to the item's tip, drawn through the
+// five points of templates/thread.json, and where the item goes when it is let go.
+
+#include "../core/DragStage.h"
+
+#include "characters/AttacherObjects.h"
+#include "characters/ThreadRenderer.h"
+#include "platform/render/PolylineRenderer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace drag_stage;
+using farm::AttacherObjects;
+using farm::ThreadRenderer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int framesFor025s = 15; // at 60 frames a second
+const std::string dropInside = "Object is dragged inside an area";
+
+const Vec3 post{-6.0f, 3.0f, 0.0f};
+const Vec3 peg{-4.0f, 0.0f, 0.0f};
+const Vec3 tipOffset{0.0f, 0.5f, 0.0f};
+const Vec3 hook{3.5f, 0.5f, 0.0f};
+
+// The kite hangs on its peg, tied to the post; the hook board has one hook, the mat no points and
+// the grass is ground.
+Json threadScene(const Json& kiteFields = Json::object()) {
+    Json attacher = {{"type", "AttacherObjects"},
+                     {"startingStaticPoint", "#post"},
+                     {"endingMovingPoint", "#tip"},
+                     {"ThreadTemplate", "templates/thread.json"},
+                     {"threadColor", {0.8, 0.2, 0.1, 1.0}},
+                     {"threadWidth", 0.05},
+                     {"arrayOfAreasToCollideWith", {"#board:BoxCollider2D", "#mat:BoxCollider2D"}}};
+    attacher.update(kiteFields);
+    Json objects = Json::parse(R"([
+        {"id": "post", "name": "Post", "transform": {"position": [-6, 3]}},
+        {"name": "Peg", "transform": {"position": [-4, 0]},
+         "children": [{"name": "Kite", "transform": {"position": [0, 0, -0.5]},
+                       "components": [{"type": "SpriteRenderer", "sprite": "art/items/apple.svg", "sortingOrder": 40},
+                                      {"type": "BoxCollider2D", "size": [0.9, 0.96]}],
+                       "children": [{"id": "tip", "name": "Tip", "transform": {"position": [0, 0.5]}}]}]},
+        {"id": "board", "name": "Hook Board", "transform": {"position": [3, 0]},
+         "components": [{"type": "BoxCollider2D", "size": [2, 2], "isTrigger": true},
+                        {"type": "PlacingObjectData", "isManualMode": true, "sortingOrderOfPlacingObject": 60,
+                         "arrayOfPoints": ["#hook-0"], "arrayOfObjectPlacedSounds": ["sounds/place.wav"]}],
+         "children": [{"id": "hook-0", "name": "Hook 0", "transform": {"position": [0.5, 0.5]}}]},
+        {"id": "mat", "name": "Mat", "transform": {"position": [3, -3.5]},
+         "components": [{"type": "BoxCollider2D", "size": [2, 1], "isTrigger": true},
+                        {"type": "PlacingObjectData", "isManualMode": true, "sortingOrderOfPlacingObject": 70,
+                         "arrayOfObjectPlacedSounds": ["sounds/pop.wav"]}]},
+        {"name": "Grass", "tag": "Ground", "transform": {"position": [-1, -3.5]},
+         "components": [{"type": "BoxCollider2D", "size": [2, 1], "isTrigger": true}]}
+    ])");
+    objects[1]["children"][0]["components"].push_back(attacher);
+    return objects;
+}
+
+class ThreadTest : public ::testing::Test {
+protected:
+    Transform& kite() { return kite_; }
+    Transform& tip() { return tip_; }
+    AttacherObjects& attacher() { return *kite_.getComponent<AttacherObjects>(); }
+    PolylineRenderer& line() { return stage.get<PolylineRenderer>("Thread"); }
+    SpriteRenderer& kiteSprite() { return *kite_.getComponent<SpriteRenderer>(); }
+    std::vector<Vec3> vertices() {
+        std::vector<Vec3> out;
+        for (int i = 0; i < line().positionCount(); ++i)
+            out.push_back(line().position(i));
+        return out;
+    }
+
+    DragStage stage{{}, threadScene()};
+
+private:
+    Transform& kite_ = stage.transform("Peg/Kite");
+    Transform& tip_ = stage.transform("Peg/Kite/Tip");
+};
+
+TEST_F(ThreadTest, FiveThreadPointsDrawFiveVerticesFromThePostToTheTip) {
+    const Vec3 tip = peg + Vec3(0, 0, -0.5f) + tipOffset;
+    // The knots keep the template's places; only the ends are the item's.
+    EXPECT_THAT(vertices(), ElementsAre(IsNear(post), IsNear(Vec3(0, -0.5f, 0)), IsNear(Vec3(0, -1, 0)),
+                                        IsNear(Vec3(0, -1.5f, 0)), IsNear(tip)));
+    EXPECT_EQ(attacher().threadUsing.get(), stage.object("Thread").getComponent<ThreadRenderer>());
+    EXPECT_EQ(attacher().endPoint.get(), &stage.transform("Thread/End"));
+    EXPECT_EQ(stage.get<ThreadRenderer>("Thread").length, 5);
+}
+
+TEST_F(ThreadTest, ThreadTakesTheItemsColourAndWidth) {
+    const Color red{0.8f, 0.2f, 0.1f, 1.0f};
+    EXPECT_THAT(line().colorGradient.colorKeys(),
+                ElementsAre(farm::GradientColorKey{0.0f, red}, farm::GradientColorKey{1.0f, red}));
+    EXPECT_THAT(line().colorGradient.alphaKeys(),
+                ElementsAre(farm::GradientAlphaKey{0.0f, 1.0f}, farm::GradientAlphaKey{1.0f, 1.0f}));
+    EXPECT_FLOAT_EQ(line().startWidth, 0.05f);
+    EXPECT_FLOAT_EQ(line().endWidth, 0.05f);
+    EXPECT_EQ(line().material, nullptr);
+}
+
+TEST_F(ThreadTest, ThreadsEndFollowsTheTipWhileDraggedAndItsStartStaysAtThePost) {
+    stage.press(Vec2(kite().worldPosition()));
+    for (const Vec2 at : {Vec2(-2, 1), Vec2(0, 2), Vec2(1.5f, -1)}) {
+        stage.moveTo(at);
+        const std::vector<Vec3> now = vertices();
+        ASSERT_EQ(now.size(), 5u);
+        EXPECT_THAT(now.back(), IsNear(tip().worldPosition())) << "at " << at.x;
+        EXPECT_THAT(now.back(), ::testing::Not(IsNear(peg + Vec3(0, 0, -0.5f) + tipOffset)));
+        EXPECT_THAT(now.front(), IsNear(post));
+    }
+    // Moving the post after the thread was tied leaves the thread's start where it was.
+    stage.transform("Post").setWorldPosition({-7, 4, 0});
+    stage.world.step();
+    EXPECT_THAT(vertices().front(), IsNear(post));
+}
+
+struct Drop {
+    const char* name;
+    Vec2 at;
+    bool boardTaken;
+    std::string parent;
+    // Where the item is 0.25 s after the drop.
+    Vec3 settled;
+    int order;
+    std::size_t insideLines;
+    std::vector<std::string> heard;
+};
+
+void PrintTo(const Drop& drop, std::ostream* out) {
+    *out << drop.name;
+}
+
+const Vec3 home = peg + Vec3(0, 0, -0.5f);
+
+const Drop drops[] = {
+    {"nowhere springs back", {0, 3}, false, "Peg", home, 40, 0, {}},
+    {"on the ground only springs back", {-1, -3.5f}, false, "Peg", home, 40, 0, {}},
+    {"on the board hangs on its hook",
+     {3, 0},
+     false,
+     "Hook Board/Hook 0",
+     hook,
+     60,
+     1,
+     {"one-shot place on Sound Manager"}},
+    {"on a full board springs back", {3, 0}, true, "Peg", home, 40, 1, {}},
+    {"on the mat stays where it was let go",
+     {2.5f, -3.5f},
+     false,
+     "Mat",
+     {2.5f, -3.5f, -0.5f},
+     70,
+     1,
+     {"one-shot pop on Sound Manager"}},
+};
+
+class ThreadDropTest : public ThreadTest, public ::testing::WithParamInterface<Drop> {};
+
+TEST_P(ThreadDropTest, LandsOrSlidesHome) {
+    const Drop& drop = GetParam();
+    if (drop.boardTaken)
+        stage.occupy("Hook Board/Hook 0");
+    stage.press(Vec2(kite().worldPosition()));
+    stage.moveTo(drop.at);
+    stage.lift();
+    stage.world.step(2);
+    const std::size_t mark = stage.soundMark();
+    stage.world.step();
+
+    EXPECT_EQ(pathOf(kite().parent()), drop.parent);
+    EXPECT_EQ(kiteSprite().sortingOrder, drop.order);
+    EXPECT_EQ(kiteSprite().sortingLayerName(), "Default");
+    EXPECT_THAT(stage.heardSince(mark), ::testing::ElementsAreArray(drop.heard));
+    EXPECT_EQ(stage.world.log().count(dropInside), drop.insideLines);
+    if (drop.settled != Vec3(drop.at, -0.5f)) {
+        EXPECT_THAT(kite().worldPosition(), ::testing::Not(IsNear(drop.settled))) << "not there at once";
+    }
+
+    stage.world.step(framesFor025s);
+    EXPECT_THAT(kite().worldPosition(), IsNear(drop.settled));
+    // The slide moves the item after this frame's thread was drawn: the thread catches up next frame.
+    stage.world.step();
+    EXPECT_THAT(kite().localScale(), IsNear(Vec3(1.0f)));
+    EXPECT_THAT(line().position(4), IsNear(tip().worldPosition()));
+    for (const LogLine& line : stage.world.log().lines)
+        EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(drops));
+
+} // namespace
