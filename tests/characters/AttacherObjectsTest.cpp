@@ -195,3 +195,80 @@ TEST_P(ThreadDropTest, LandsOrSlidesHome) {
 INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(drops));
 
 } // namespace
+
+namespace {
+
+TEST_F(ThreadTest, EachEnablingTiesANewThreadAndTheOldOneIsLeftBehind) {
+    Transform& oldEnd = stage.transform("Thread/End");
+    const Vec3 left = oldEnd.worldPosition();
+    kite().gameObject().setActive(false);
+    kite().gameObject().setActive(true);
+    stage.world.step();
+    ASSERT_NE(attacher().endPoint.get(), nullptr);
+    EXPECT_NE(attacher().endPoint.get(), &oldEnd);
+
+    kite().setWorldPosition({1, 1, 0});
+    stage.world.step();
+    EXPECT_THAT(attacher().endPoint->worldPosition(), IsNear(tip().worldPosition()));
+    EXPECT_THAT(oldEnd.worldPosition(), IsNear(left));
+}
+
+TEST_F(ThreadTest, ResetSendsTheItemHomeFromAHookWithItsRotation) {
+    kite().setParent(&stage.transform("Hook Board/Hook 0"));
+    kite().setLocalEulerAngles({0, 0, 45});
+    kite().setLocalScale(Vec3(2.0f));
+    kiteSprite().sortingOrder = 90;
+    attacher().ResetAttacherObject();
+    EXPECT_EQ(pathOf(kite().parent()), "Peg");
+    EXPECT_EQ(kiteSprite().sortingOrder, 40);
+    EXPECT_THAT(kite().localScale(), IsNear(Vec3(1.0f)));
+    EXPECT_THAT(kite().localEulerAngles(), IsNear(Vec3(0.0f)));
+    stage.world.step(framesFor025s);
+    EXPECT_THAT(kite().worldPosition(), IsNear(home));
+}
+
+struct BadThread {
+    const char* name;
+    Json kiteFields;
+    std::string error;
+};
+
+void PrintTo(const BadThread& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+class BadThreadTest : public ::testing::TestWithParam<BadThread> {};
+
+TEST_P(BadThreadTest, IsReportedAndTheItemStillDrops) {
+    TemporaryFolder content;
+    std::filesystem::copy(contentFolder(), content.path(), std::filesystem::copy_options::recursive);
+    content.write("templates/bare.json", R"({"object": {"name": "Thread", "children": [{"name": "End"}]}})");
+    content.write("templates/pointless.json",
+                  R"({"object": {"name": "Thread", "components": [{"type": "PolylineRenderer"},
+                                                                  {"type": "ThreadRenderer"}]}})");
+    Json scene = readFixture("drag-rig.json");
+    for (const Json& object : threadScene(GetParam().kiteFields))
+        scene["objects"].push_back(object);
+    TestWorld world(content.path());
+    world.openSceneText(scene.dump());
+    world.step();
+    EXPECT_EQ(world.log().count(GetParam().error), 1u);
+    auto* kite = world.find("Peg/Kite")->getComponent<AttacherObjects>();
+    EXPECT_EQ(kite->endPoint.get(), nullptr);
+    kite->InteractedWith();
+    world.step(framesFor025s);
+    EXPECT_THAT(kite->transform().worldPosition(), IsNear(home));
+}
+
+const std::string needs =
+    "the thread of \"Kite\" needs a ThreadRenderer with at least one point and a PolylineRenderer";
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, BadThreadTest,
+    ::testing::Values(BadThread{"no template",
+                                {{"ThreadTemplate", nullptr}},
+                                "\"Kite\" has no ThreadTemplate to tie it with"},
+                      BadThread{"no thread renderer", {{"ThreadTemplate", "templates/bare.json"}}, needs},
+                      BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}));
+
+} // namespace
