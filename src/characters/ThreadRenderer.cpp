@@ -1,5 +1,7 @@
 #include "characters/ThreadRenderer.h"
 
+#include <algorithm>
+
 namespace farm {
 
 void ThreadRenderer::start() {
@@ -15,9 +17,11 @@ void ThreadRenderer::start() {
 void ThreadRenderer::update() {
     if (!myThreadRenderer)
         return;
-    for (std::int32_t i = 0; i < length; ++i)
-        if (const Transform* point = arrayOfThreadPoints[static_cast<std::size_t>(i)].get())
-            myThreadRenderer->setPosition(i, point->worldPosition());
+    // Points taken off the list after start-up are no longer drawn.
+    const auto count = std::min(static_cast<std::size_t>(length), arrayOfThreadPoints.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (const Transform* point = arrayOfThreadPoints[i].get())
+            myThreadRenderer->setPosition(static_cast<int>(i), point->worldPosition());
 }
 
 } // namespace farm

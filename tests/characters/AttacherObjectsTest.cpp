@@ -213,6 +213,16 @@ TEST_F(ThreadTest, EachEnablingTiesANewThreadAndTheOldOneIsLeftBehind) {
     EXPECT_THAT(oldEnd.worldPosition(), IsNear(left));
 }
 
+TEST_F(ThreadTest, APointTakenOffTheThreadAfterStartUpIsNoLongerDrawn) {
+    const Vec3 lastDrawn = line().position(4);
+    attacher().threadUsing->arrayOfThreadPoints.pop_back();
+    kite().setWorldPosition({1, 1, 0});
+    stage.world.step();
+    EXPECT_EQ(line().positionCount(), 5);
+    EXPECT_THAT(line().position(4), IsNear(lastDrawn));
+    EXPECT_THAT(line().position(0), IsNear(post));
+}
+
 TEST_F(ThreadTest, ResetSendsTheItemHomeFromAHookWithItsRotation) {
     kite().setParent(&stage.transform("Hook Board/Hook 0"));
     kite().setLocalEulerAngles({0, 0, 45});
@@ -243,6 +253,10 @@ TEST_P(BadThreadTest, IsReportedAndTheItemStillDrops) {
     TemporaryFolder content;
     std::filesystem::copy(contentFolder(), content.path(), std::filesystem::copy_options::recursive);
     content.write("templates/bare.json", R"({"object": {"name": "Thread", "children": [{"name": "End"}]}})");
+    content.write(
+        "templates/lineless.json",
+        R"({"object": {"name": "Thread", "components": [{"type": "ThreadRenderer", "arrayOfThreadPoints": ["#end"]}],
+                                 "children": [{"id": "end", "name": "End"}]}})");
     content.write("templates/pointless.json",
                   R"({"object": {"name": "Thread", "components": [{"type": "PolylineRenderer"},
                                                                   {"type": "ThreadRenderer"}]}})");
@@ -269,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"ThreadTemplate", nullptr}},
                                 "\"Kite\" has no ThreadTemplate to tie it with"},
                       BadThread{"no thread renderer", {{"ThreadTemplate", "templates/bare.json"}}, needs},
+                      BadThread{"no polyline renderer",
+                                {{"ThreadTemplate", "templates/lineless.json"}},
+                                "\"Thread\" has no PolylineRenderer to draw its thread"},
                       BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}));
 
 } // namespace
