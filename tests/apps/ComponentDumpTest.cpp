@@ -2,6 +2,7 @@
 // registered field as a scene file writes it.
 
 #include "ComponentDump.h"
+#include "FarmplayRun.h"
 #include "SceneDump.h"
 #include "TestWorld.h"
 
@@ -10,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 namespace {
 
 using namespace testing_support;
+using namespace apps_testing;
 using farmplay::dumpComponents;
 using farmplay::dumpScene;
 
@@ -32,13 +32,11 @@ const Json& objectAt(const Json& dump, const std::string& path) {
 TEST(ComponentDumpTest, TheRunnersDumpListsEachComponentWithEveryFieldAsTheSceneFileWritesIt) {
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    const std::string command = std::string(FARMPLAY_BINARY) + " --headless --scene " +
-                                (fixtures / "components-scene.json").string() + " --seconds 0.2 --dump " +
-                                dump.string() + " --data-dir " + (folder.path() / "data").string() +
-                                " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(dump);
-    const Json scene = Json::parse(in);
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", (fixtures / "components-scene.json").string(), "--seconds",
+                             "0.2", "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json scene = Json::parse(contentsOf(dump));
 
     EXPECT_EQ(objectAt(scene, "Main Camera").at("components"), Json::parse(R"([
         {"type": "Camera", "enabled": true, "fields": {"orthographicSize": 5.4, "backgroundColor": "#336699ff"}}])"));

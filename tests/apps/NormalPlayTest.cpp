@@ -2,6 +2,7 @@
 // the opening view and lets it go where it fits, then pans the scene to one end and the other.
 // The game must log nothing but its info diagnostics on the way; the dump's log has the levels.
 
+#include "FarmplayRun.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -9,15 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 using namespace testing_support;
+using namespace apps_testing;
 
 const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 
@@ -46,13 +44,6 @@ const ChildPlay plays[] = {
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
 
-std::string textOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(NormalPlayTest, EverySceneOfTheCatalogueHasAChildsScript) {
     const ProjectSettings project = ProjectSettings::load(contentFolder() / "project.json");
     for (const SceneEntry& entry : project.scenes()) {
@@ -67,19 +58,15 @@ class NormalPlayTest : public ::testing::TestWithParam<ChildPlay> {};
 TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
     const ChildPlay& play = GetParam();
     TemporaryFolder folder;
-    const auto out = folder.path() / "stdout.txt";
-    const auto err = folder.path() / "stderr.txt";
     const auto dump = folder.path() / "dump.json";
-    const std::string command = std::string(FARMPLAY_BINARY) + " --headless --scene '" + play.scene +
-                                "' --seconds " + std::to_string(play.seconds) + " --input '" +
-                                (fixtures / play.script).string() + "' --dump '" + dump.string() +
-                                "' --data-dir '" + (folder.path() / "data").string() + "' > '" +
-                                out.string() + "' 2> '" + err.string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << textOf(err);
-    EXPECT_EQ(textOf(err), "");
+    const RunResult run = runFarmplay(
+        folder, {"--headless", "--scene", play.scene, "--seconds", std::to_string(play.seconds), "--input",
+                 (fixtures / play.script).string(), "--dump", dump.string(), "--data-dir",
+                 (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
 
-    const Json scene = Json::parse(textOf(dump));
+    const Json scene = Json::parse(contentsOf(dump));
     int drops = 0;
     std::string printed;
     for (const Json& line : scene.at("log")) {
@@ -87,7 +74,7 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
         drops += line.at("text") == dropIntoArea ? 1 : 0;
         printed += line.at("text").get<std::string>() + "\n";
     }
-    EXPECT_EQ(textOf(out), printed) << "standard output carries every line of the log, verbatim";
+    EXPECT_EQ(run.out, printed) << "standard output carries every line of the log, verbatim";
     EXPECT_EQ(drops, play.dropsIntoAreas) << "the child's drops did not all reach their areas";
 
     const auto& objects = scene.at("objects");

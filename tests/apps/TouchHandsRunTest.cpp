@@ -2,6 +2,7 @@
 // cancels, a second finger on the screen while the first carries an item, and fingers a script
 // puts absurdly far away. The scene dump shows where everything ended.
 
+#include "FarmplayRun.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -9,15 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 using namespace testing_support;
+using namespace apps_testing;
 
 // The sandbox camera shows 10.8 units on 1080 pixels with the world origin in the middle.
 Json touch(double t, const char* type, int finger, Vec2 world) {
@@ -40,23 +38,12 @@ struct SandboxRun {
 
 SandboxRun runSandbox(const Json& script) {
     TemporaryFolder folder;
-    const auto input = folder.write("input.json", script.dump());
     const auto dump = folder.path() / "dump.json";
-    const auto out = folder.path() / "stdout.txt";
-    const std::string command = std::string(FARMPLAY_BINARY) +
-                                " --headless --scene Sandbox --seconds 3 --input '" + input.string() +
-                                "' --dump '" + dump.string() + "' --data-dir '" +
-                                (folder.path() / "data").string() + "' > '" + out.string() + "'";
-    const int raw = std::system(command.c_str());
-    SandboxRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::stringstream text;
-    text << std::ifstream(out).rdbuf();
-    run.out = text.str();
-    std::ifstream dumpFile(dump);
-    if (dumpFile)
-        run.dump = Json::parse(dumpFile, nullptr, false);
-    return run;
+    const RunResult run = runFarmplay(
+        folder, {"--headless", "--scene", "Sandbox", "--seconds", "3", "--input",
+                 folder.write("input.json", script.dump()).string(), "--dump", dump.string(), "--data-dir",
+                 (folder.path() / "data").string()});
+    return {run.status, run.out, Json::parse(contentsOf(dump), nullptr, false)};
 }
 
 const Json* object(const SandboxRun& run, const std::string& path) {
