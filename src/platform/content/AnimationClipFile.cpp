@@ -115,10 +115,10 @@ private:
     float number(const Json& value, const std::string& entry) const {
         if (!value.is_number())
             fail(entry, "must be a number, found " + describeJsonType(value));
-        const double wide = value.get<double>();
-        if (!(std::abs(wide) <= maximumContentNumber))
+        const std::optional<float> number = contentNumber(value);
+        if (!number)
             fail(entry, "must be a finite number within 1e6 of 0, found " + value.dump());
-        return static_cast<float>(wide);
+        return *number;
     }
 
     float time(const Json& value, const std::string& entry) const {

@@ -24,10 +24,10 @@ namespace {
 float number(const Json& value, LoadContext& context) {
     if (!value.is_number())
         wrongType(value, "a number", context);
-    const double wide = value.get<double>();
-    if (!(std::abs(wide) <= maximumContentNumber))
+    const std::optional<float> number = contentNumber(value);
+    if (!number)
         context.fail("the number " + value.dump() + " is out of range (at most 1e6 either way)");
-    return static_cast<float>(wide);
+    return *number;
 }
 
 // An array of between `least` and `most` numbers.

@@ -2,6 +2,7 @@
 
 #include "platform/content/ContentError.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,15 @@ Json parseJsonText(const std::string& text, const std::string& label) {
     } catch (const Json::exception& error) {
         throw ContentError(label + ": broken JSON (" + error.what() + ")");
     }
+}
+
+std::optional<float> contentNumber(const Json& value) {
+    if (!value.is_number())
+        return std::nullopt;
+    const double wide = value.get<double>();
+    if (!(std::abs(wide) <= maximumContentNumber))
+        return std::nullopt;
+    return static_cast<float>(wide);
 }
 
 std::string describeJsonType(const Json& value) {

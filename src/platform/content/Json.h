@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,6 +19,8 @@ Json parseJsonText(const std::string& text, const std::string& label);
 constexpr int maximumJsonDepth = 512;
 // No number that content gives a float is larger either way: nothing in a scene is that big.
 constexpr float maximumContentNumber = 1e6f;
+// The value as a float when it is a number within maximumContentNumber either way.
+std::optional<float> contentNumber(const Json& value);
 
 // The JSON type of a value in words, for error messages ("a string", "an array").
 std::string describeJsonType(const Json& value);

@@ -42,6 +42,8 @@ private:
     void sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                 Color color);
     void mesh(const Camera& camera, const SkinnedSpriteMesh& mesh);
+    // Screen pixels per world unit at the camera's zoom.
+    float pixelsPerUnit(const Camera& camera) const;
     float pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const;
     void polyline(const Camera& camera, const PolylineRenderer& line);
     // Some of the rectangle with these screen corners is on the screen.
@@ -111,10 +113,13 @@ void Builder::sprite(const Camera& camera, const Transform& transform, const Spr
     end();
 }
 
+float Builder::pixelsPerUnit(const Camera& camera) const {
+    return float(list_.height) / (2.0f * camera.orthographicSize);
+}
+
 float Builder::pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const {
-    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
     const Vec3 scale = glm::abs(transform.lossyScale());
-    return pixelsPerUnit / picture.pixelsPerUnit * std::max(scale.x, scale.y);
+    return pixelsPerUnit(camera) / picture.pixelsPerUnit * std::max(scale.x, scale.y);
 }
 
 void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
@@ -158,9 +163,8 @@ void Builder::polyline(const Camera& camera, const PolylineRenderer& line) {
     line.appendTriangles(lineVertices_);
     if (lineVertices_.empty())
         return;
-    const float pixelsPerUnit = float(list_.height) / (2.0f * camera.orthographicSize);
     const Sprite* picture = line.material.get();
-    const float widest = std::max(line.startWidth, line.endWidth) * pixelsPerUnit;
+    const float widest = std::max(line.startWidth, line.endWidth) * pixelsPerUnit(camera);
     begin(picture, picture && picture->pixelSize.y > 0.0f ? widest / picture->pixelSize.y : 1.0f);
     for (std::size_t i = 0; i + 2 < lineVertices_.size(); i += 3) {
         DrawVertex triangle[3];
