@@ -65,3 +65,19 @@ int CharacterBarController::FindTheNearestChild_WithoutParent(const Transform& o
 }
 
 } // namespace farm
+
+// Opening, closing, scrolling and seating come next; until then the bar only answers searches.
+namespace farm {
+void CharacterBarController::onEnable() {}
+void CharacterBarController::onDisable() {}
+void CharacterBarController::CalculatePositionsData() {}
+void CharacterBarController::PanelButtonFunction() {}
+void CharacterBarController::OpenPanel() {}
+void CharacterBarController::ClosePanel() {}
+void CharacterBarController::OnTouchBegin(Vec3) {}
+void CharacterBarController::OnTouchMoved() {}
+void CharacterBarController::OnTouchEnded() {}
+void CharacterBarController::SetPanelRelatedSettings() {}
+void CharacterBarController::ScaleUpCharacter() {}
+void CharacterBarController::ScaleDownCharacter() {}
+} // namespace farm

@@ -1,10 +1,12 @@
 #pragma once
-// The slide-out bar that keeps the scene's resting characters on a row of slots, its standing
-// points. A slot is taken while it has a child; a character stands in it as its first child.
-// Characters rely on the bar's searches for the nearest slot: a character dropped where nothing
-// takes it goes back to the nearest free one.
+// The slide-out bar at the bottom of a farm scene that keeps the scene's resting characters on a
+// row of slots, its standing points. A button slides it up (the camera moves down by its height)
+// and back. While it is open a finger scrolls it sideways, pulls characters out, and drops them
+// back; the others step aside under a character dragged from it. A slot is taken while it has a
+// child; a character stands in it as its first child.
 
 #include "core/Platform.h"
+#include "platform/ui/Ui.h"
 
 #include <vector>
 
@@ -20,13 +22,33 @@ public:
     // A character in the open bar is scaled (factor, factor, 1).
     float CharacterScalingUpFactor = 0.7f;
 
+    // When set, the bar is stretched to the view's width at start and does not scroll.
+    bool isScrollingOff = false;
+    bool isCharacterPanelOpen = false;
+    float CharacterScalingDownFactor = 0.1f;
+    bool MakeScalingUpFactor_CharacterScale = false;
+    Ref<Transform> characterPanelTransform;
+    Ref<UiButton> characterPanelButton;
+    float ButtonYPositionWithHiddenPanel = 0.0f;
+    float ButtonYPositionWithShowingPanel = 0.0f;
+    Ref<Camera> myCamera;
+    Ref<SpriteRenderer> myBarRenderer;
+
     // Index of the nearest free standing point; 0 when there are none or all are taken.
     int FindTheNearestChild_WithoutParent(const Transform& objectDragged) const;
+
+    void CalculatePositionsData();
+    // The button's click: seats a character held over the bar, then opens or closes it.
+    void PanelButtonFunction();
+    void OpenPanel();
+    void ClosePanel();
 
     static void resetStatics();
 
 protected:
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void start() override;
 
 private:
@@ -34,6 +56,25 @@ private:
 
     // Index of the nearest standing point, taken or not; 0 when there are none.
     int FindTheNearestChildPoint(const Transform& objectDragged) const;
+
+    void OnTouchBegin(Vec3 screenPosition);
+    void OnTouchMoved();
+    void OnTouchEnded();
+    void SetPanelRelatedSettings();
+    void ScaleUpCharacter();
+    void ScaleDownCharacter();
+
+    bool stop = true;
+    Vec3 location{0.0f};
+    bool onTouchMove = false;
+    float panelHeight = 0.0f;
+    float originalPositionY = 0.0f;
+    float cameraInitPositionY = 0.0f;
+    float minimum_CameraX = 0.0f;
+    float maximum_CameraX = 0.0f;
+    Vec3 TouchStartingPosition{0.0f};
+    Vec3 currentTouchPosition{0.0f};
+    Vec3 PanelStartingPostion{0.0f};
 };
 
 } // namespace farm

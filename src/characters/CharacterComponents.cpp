@@ -2,6 +2,8 @@
 
 #include "characters/AttacherObjects.h"
 #include "characters/CharacterBarController.h"
+#include "characters/CharacterManager.h"
+#include "characters/ClothAttacherObjects.h"
 #include "characters/ThreadRenderer.h"
 
 namespace farm {
@@ -10,7 +12,17 @@ void registerCharacterComponents(platform::ComponentRegistry& registry) {
     registry.add<CharacterBarController>("CharacterBarController")
         .field("isAutoGetStandingPoints", &CharacterBarController::isAutoGetStandingPoints)
         .field("arrayOfStandingPoints", &CharacterBarController::arrayOfStandingPoints)
-        .field("CharacterScalingUpFactor", &CharacterBarController::CharacterScalingUpFactor);
+        .field("CharacterScalingUpFactor", &CharacterBarController::CharacterScalingUpFactor)
+        .field("isScrollingOff", &CharacterBarController::isScrollingOff)
+        .field("isCharacterPanelOpen", &CharacterBarController::isCharacterPanelOpen)
+        .field("CharacterScalingDownFactor", &CharacterBarController::CharacterScalingDownFactor)
+        .field("MakeScalingUpFactor_CharacterScale", &CharacterBarController::MakeScalingUpFactor_CharacterScale)
+        .field("characterPanelTransform", &CharacterBarController::characterPanelTransform)
+        .field("ButtonYPositionWithHiddenPanel", &CharacterBarController::ButtonYPositionWithHiddenPanel)
+        .field("ButtonYPositionWithShowingPanel", &CharacterBarController::ButtonYPositionWithShowingPanel)
+        .method("PanelButtonFunction", &CharacterBarController::PanelButtonFunction)
+        .method("OpenPanel", &CharacterBarController::OpenPanel)
+        .method("ClosePanel", &CharacterBarController::ClosePanel);
     registry.addStaticsReset(&CharacterBarController::resetStatics);
 
     registry.add<AttacherObjects>("AttacherObjects", "Interactable")
@@ -20,6 +32,18 @@ void registerCharacterComponents(platform::ComponentRegistry& registry) {
         .field("threadMaterial", &AttacherObjects::threadMaterial)
         .field("threadColor", &AttacherObjects::threadColor)
         .field("threadWidth", &AttacherObjects::threadWidth);
+    registry.add<CharacterManager>("CharacterManager", "Interactable")
+        .field("arrayOfDress", &CharacterManager::arrayOfDress)
+        .field("currentDressNumber", &CharacterManager::currentDressNumber)
+        .field("AutoGetParts", &CharacterManager::AutoGetParts)
+        .field("arrayOfHands", &CharacterManager::arrayOfHands)
+        .method("ChangeLeftHandSorting", &CharacterManager::ChangeLeftHandSorting)
+        .method("ChangeRightHandSorting", &CharacterManager::ChangeRightHandSorting)
+        .method("ResetMyAnimatorEventValues", &CharacterManager::ResetMyAnimatorEventValues);
+    registry.add<ClothAttacherObjects>("ClothAttacherObjects", "Interactable")
+        .field("arrayOfFoldedTextures", &ClothAttacherObjects::arrayOfFoldedTextures)
+        .field("currentIndexHolding", &ClothAttacherObjects::currentIndexHolding)
+        .field("targetObjectTag", &ClothAttacherObjects::targetObjectTag);
     registry.add<ThreadRenderer>("ThreadRenderer")
         .field("arrayOfThreadPoints", &ThreadRenderer::arrayOfThreadPoints);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// A folded garment. Dropped on a character it swaps outfits with her: she wears the one it stood
+// for, and it turns into the folded form of the one she wore and falls to the ground. It can be
+// put on the points of placing areas like any item.
+
+#include "core/Interactable.h"
+#include "platform/render/Sprite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace farm {
+
+class ClothAttacherObjects final : public Interactable {
+public:
+    // Indexed like the characters' outfits.
+    std::vector<std::shared_ptr<const Sprite>> arrayOfFoldedTextures;
+    int currentIndexHolding = 0;
+    std::string targetObjectTag;
+    Ref<SpriteRenderer> mySpriteRenderer;
+
+    void InteractedWith() override;
+    // Falls onto the scene's nearest "Ground" object, then takes its height ordering.
+    void GoToGround();
+
+protected:
+    void start() override;
+};
+
+} // namespace farm
