@@ -35,11 +35,15 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // the table, the basket (which sends its packet home) and the grass. Sandbox: the egg onto the
 // table, the radio onto the shelf's free point, the milk bottle into the basket, the carrot into
 // the bucket, the apple onto the table (which does not take it: it falls to the floor), into the
-// juicer and out of it onto the floor. Example: pans only.
+// juicer and out of it onto the floor. Farm house: the bar's button pressed to open and to close
+// the bar, a character onto a chair, a mug into a character's hand, the pie onto the table's freed
+// point, a balloon and the teddy into the hands of another, a folded sweater onto the first.
+// Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
+    {"4.FarmHouseScene", "child-farm-house.json", 11.0, 4, -8.4f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
