@@ -459,6 +459,22 @@ TEST_P(SeatTest, ACharacterFromTheSceneIsSeatedAtTheNearestFreeSlot) {
 INSTANTIATE_TEST_SUITE_P(Bars, SeatTest, ::testing::ValuesIn(seats),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// The character put beside another on a full bar's slot 0 grows, shrinks and can be taken out
+// like the others.
+TEST(CharacterBarTest, ASecondCharacterOnAFullBarsSlotZeroIsOneOfTheBarsCharacters) {
+    BarStage stage({.slots = {"A", "B", "C", "D", "E"}}, Json::array({characterObject("Pig", Vec2(0, 1))}));
+    stage.open();
+    stage.drag(Vec2(0, 1), slotAt(4));
+    CharacterManager& pig = stage.character("Bar/Slot 0/Pig");
+    stage.pressButton();
+    EXPECT_FALSE(pig.isAllowToDrag);
+    stage.world.run(slide + 0.1f);
+    EXPECT_THAT(pig.transform().localScale(), IsNear(Vec3(0.1f)));
+    stage.open();
+    EXPECT_TRUE(pig.isAllowToDrag);
+    EXPECT_THAT(pig.transform().localScale(), IsNear(Vec3(0.7f)));
+}
+
 // What its hands held goes back where it started; it keeps its drawing orders on the bar's layer.
 TEST(CharacterBarTest, ASeatedCharacterMovesToTheCharacterLayerAndLetsGoOfWhatItHeld) {
     const Json area = Json::array({{{"type", "PlacingObjectData"}, {"isManualMode", true}}});
