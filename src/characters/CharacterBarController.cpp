@@ -1,5 +1,12 @@
 #include "characters/CharacterBarController.h"
 
+#include "characters/AttacherObjects.h"
+#include "characters/CharacterManager.h"
+#include "core/CameraController.h"
+#include "core/ItemMover.h"
+#include "core/MainScript.h"
+#include "core/PlacingObjectData.h"
+
 #include <cstddef>
 #include <glm/geometric.hpp>
 
@@ -28,6 +35,20 @@ template <class Distance> int nearest(std::size_t count, Distance distance) {
 bool isTaken(const Ref<Transform>& point) {
     return !point || point->childCount() > 0;
 }
+
+constexpr float slideSeconds = 0.8f;
+constexpr float stepAsideSeconds = 0.25f;
+
+void disableOwnArea(const CharacterManager& character) {
+    if (auto* area = character.getComponent<PlacingObjectData>())
+        area->setEnabled(false);
+}
+
+void deactivateHands(const CharacterManager& character) {
+    for (const Ref<Transform>& hand : character.arrayOfHands)
+        if (hand)
+            hand->gameObject().setActive(false);
+}
 } // namespace
 
 Ref<CharacterBarController> CharacterBarController::instance;
@@ -40,12 +61,284 @@ void CharacterBarController::awake() {
     instance = this;
 }
 
+void CharacterBarController::onEnable() {
+    MainScript::OnMouseDown.add(this, &CharacterBarController::OnTouchBegin);
+    MainScript::OnMouseMoved.add(this, &CharacterBarController::OnTouchMoved);
+    MainScript::OnMouseEnded.add(this, &CharacterBarController::OnTouchEnded);
+}
+
+void CharacterBarController::onDisable() {
+    MainScript::OnMouseDown.remove(this, &CharacterBarController::OnTouchBegin);
+    MainScript::OnMouseMoved.remove(this, &CharacterBarController::OnTouchMoved);
+    MainScript::OnMouseEnded.remove(this, &CharacterBarController::OnTouchEnded);
+}
+
 void CharacterBarController::start() {
-    if (!isAutoGetStandingPoints)
+    myCamera = mainCamera();
+    myBarRenderer = getComponent<SpriteRenderer>();
+    if (IsReady()) {
+        SetPanelRelatedSettings();
+        CalculatePositionsData();
+    } else {
+        log().error("The character bar \"" + name() +
+                    "\" needs the main camera and a SpriteRenderer of its own");
+    }
+    if (isAutoGetStandingPoints) {
+        arrayOfStandingPoints.clear();
+        for (Transform* child : transform().children())
+            arrayOfStandingPoints.push_back(child);
+    }
+    if (MakeScalingUpFactor_CharacterScale)
+        for (CharacterManager* character : CharactersInBar())
+            character->originalScale = SeatedScale();
+    characterPanelButton =
+        characterPanelTransform ? characterPanelTransform->getComponent<UiButton>() : nullptr;
+    if (characterPanelButton)
+        characterPanelButton->onClick.add(this, &CharacterBarController::PanelButtonFunction);
+    else
+        log().error("The character bar \"" + name() + "\" has no button to open it");
+    ClosePanel();
+}
+
+void CharacterBarController::SetPanelRelatedSettings() {
+    const float o = myCamera->orthographicSize;
+    const Screen& screen = engine().screen();
+    const Bounds b = myBarRenderer->bounds();
+    panelHeight = b.size.y;
+    Transform& bar = myBarRenderer->transform();
+    const Vec3 at = bar.worldPosition();
+    const float cameraY = myCamera->transform().worldPosition().y;
+    bar.setWorldPosition({at.x, cameraY - MainScript::maxHeightFromCenter - 0.5f * b.size.y, at.z});
+    const float x = bar.localPosition().x;
+    const float halfView = screen.height > 0 ? o * float(screen.width) / float(screen.height) : 0.0f;
+    minimum_CameraX = x - 0.5f * b.size.x + halfView;
+    maximum_CameraX = x + 0.5f * b.size.x - halfView;
+    if (isScrollingOff) {
+        isScrollingOff = false;
+        const Vec2 drawn = myBarRenderer->drawnSize();
+        myBarRenderer->drawMode = DrawMode::Sliced;
+        myBarRenderer->size = {drawn.x + 2.0f * minimum_CameraX, drawn.y};
+        SetPanelRelatedSettings();
+    }
+}
+
+void CharacterBarController::CalculatePositionsData() {
+    myCamera = mainCamera();
+    if (!myCamera)
         return;
-    arrayOfStandingPoints.clear();
-    for (Transform* child : transform().children())
-        arrayOfStandingPoints.push_back(child);
+    originalPositionY = transform().localPosition().y;
+    cameraInitPositionY = myCamera->transform().worldPosition().y;
+}
+
+void CharacterBarController::PanelButtonFunction() {
+    // A character held over the bar when the button is pressed is seated before the bar moves.
+    if (ItemMover::selectedItem)
+        OnTouchEnded();
+    if (stop)
+        OpenPanel();
+    else
+        ClosePanel();
+}
+
+void CharacterBarController::OpenPanel() {
+    SetButtonInteractable(false);
+    CameraController::stop = true;
+    gameObject().setActive(true);
+    ScaleUpCharacter();
+    Slide(ButtonYPositionWithShowingPanel, originalPositionY + panelHeight, cameraInitPositionY - panelHeight,
+          [this] {
+              CameraController::stop = false;
+              stop = false;
+              SetButtonInteractable(true);
+              isCharacterPanelOpen = true;
+              SetCharactersDraggable(true);
+          });
+}
+
+void CharacterBarController::ClosePanel() {
+    SetButtonInteractable(false);
+    CameraController::stop = true;
+    stop = true;
+    SetCharactersDraggable(false);
+    for (AttacherObjects* threaded : getComponentsInChildren<AttacherObjects>())
+        threaded->ResetAttacherObject();
+    ScaleDownCharacter();
+    Slide(ButtonYPositionWithHiddenPanel, originalPositionY, cameraInitPositionY, [this] {
+        CameraController::stop = false;
+        gameObject().setActive(false);
+        SetButtonInteractable(true);
+        isCharacterPanelOpen = false;
+    });
+}
+
+void CharacterBarController::Slide(float buttonY, float barY, float cameraY, std::function<void()> arrived) {
+    Tweens& tweens = engine().tweens();
+    // A slide takes over from one still under way, whose end would undo it.
+    Transform* button = characterPanelTransform.get();
+    Camera* camera = myCamera.get();
+    for (Transform* moving : {button, &transform(), camera ? &camera->transform() : nullptr})
+        if (moving)
+            tweens.kill(*moving);
+    if (button)
+        tweens.localMoveY(*button, buttonY, slideSeconds);
+    Tween& bar = tweens.localMoveY(transform(), barY, slideSeconds);
+    // Without a camera the bar's own arrival ends the slide.
+    Tween& last = camera ? tweens.moveY(camera->transform(), cameraY, slideSeconds) : bar;
+    last.onComplete(*this, std::move(arrived));
+}
+
+void CharacterBarController::ScaleUpCharacter() {
+    for (CharacterManager* character : CharactersInBar()) {
+        engine().tweens().scale(character->transform(), CharacterScalingUpFactor, slideSeconds);
+        disableOwnArea(*character);
+        deactivateHands(*character);
+    }
+}
+
+void CharacterBarController::ScaleDownCharacter() {
+    for (CharacterManager* character : CharactersInBar())
+        engine().tweens().scale(character->transform(), CharacterScalingDownFactor, slideSeconds);
+}
+
+void CharacterBarController::OnTouchBegin(Vec3 screenPosition) {
+    if (!IsReady())
+        return;
+    location = myCamera->screenToWorldPoint(screenPosition);
+    location.z = 0.0f;
+    if (stop)
+        return;
+    if (IsOverBar(location)) {
+        CameraController::stop = true;
+        TouchStartingPosition = screenPosition;
+        PanelStartingPostion = transform().localPosition();
+        onTouchMove = true;
+    }
+}
+
+void CharacterBarController::OnTouchMoved() {
+    if (stop || !onTouchMove || !IsReady())
+        return;
+    location = myCamera->screenToWorldPoint(PointerOnScreen());
+    location.z = 0.0f;
+    if (GameObject* dragged = ItemMover::selectedItem.get()) {
+        if (dragged->compareTag("Character") && IsOverBar(dragged->transform().worldPosition()))
+            OpenGapUnder(dragged->transform());
+        return;
+    }
+    if (!IsOverBar(location))
+        return;
+    currentTouchPosition = PointerOnScreen();
+    const Vec3 d = myCamera->screenToWorldPoint(currentTouchPosition) -
+                   myCamera->screenToWorldPoint(TouchStartingPosition);
+    const float x = clampBetween(PanelStartingPostion.x + d.x, minimum_CameraX, maximum_CameraX);
+    const Vec3 local = transform().localPosition();
+    transform().setLocalPosition({x, local.y, local.z});
+}
+
+void CharacterBarController::OpenGapUnder(const Transform& dragged) {
+    const int a = FindTheNearestChildPoint(dragged);
+    const int g = FirstFreePoint();
+    // Each occupant between the character and the free slot moves one slot toward the free one;
+    // one moved in lands last among its new slot's children, so that slot's own occupant goes next.
+    const int toward = a < g ? 1 : -1;
+    for (int j = a; j != g; j += toward) {
+        Transform* from = arrayOfStandingPoints[static_cast<std::size_t>(j)].get();
+        Transform* to = arrayOfStandingPoints[static_cast<std::size_t>(j + toward)].get();
+        if (!from || !to || from->childCount() == 0)
+            continue;
+        Transform& occupant = from->child(0);
+        occupant.setParent(to);
+        engine().tweens().localMoveX(occupant, 0.0f, stepAsideSeconds);
+    }
+}
+
+void CharacterBarController::OnTouchEnded() {
+    onTouchMove = false;
+    CameraController::stop = false;
+    GameObject* dragged = ItemMover::selectedItem.get();
+    if (!dragged || !dragged->compareTag("Character") || !IsReady() ||
+        !IsOverBar(dragged->transform().worldPosition()))
+        return;
+    Transform& character = dragged->transform();
+    const int i = FindTheNearestChild_WithoutParent(character);
+    Transform* point =
+        arrayOfStandingPoints.empty() ? nullptr : arrayOfStandingPoints[static_cast<std::size_t>(i)].get();
+    if (!point) {
+        // The item mover drops the character as it drops anything else.
+        log().error("The character bar has no standing points");
+        return;
+    }
+    ItemMover::selectedItem = nullptr;
+    for (auto* renderer : dragged->getComponentsInChildren<SpriteRenderer>())
+        renderer->setSortingLayerName("Character_Layer");
+    for (auto* mesh : dragged->getComponentsInChildren<SkinnedSpriteMesh>())
+        mesh->setSortingLayerName("Character_Layer");
+    character.detachFromParent();
+    character.setParent(point);
+    character.setLocalPosition(Vec3(0.0f));
+    character.setLocalScale(SeatedScale());
+    PlayFirstAnimation(*dragged);
+    auto* manager = dragged->getComponent<CharacterManager>();
+    if (!manager)
+        return;
+    manager->StopLoopSound();
+    for (const Ref<Transform>& hand : manager->arrayOfHands)
+        if (Interactable* held = HeldBy(hand.get())) {
+            held->StopLoopSound();
+            held->ResetMe();
+        }
+    deactivateHands(*manager);
+    disableOwnArea(*manager);
+}
+
+bool CharacterBarController::IsReady() const {
+    return myCamera && myBarRenderer;
+}
+
+bool CharacterBarController::IsOverBar(Vec3 position) const {
+    return myBarRenderer->bounds().contains(position);
+}
+
+Vec3 CharacterBarController::PointerOnScreen() const {
+    return Vec3(input().primaryPointerPosition(), 0.0f);
+}
+
+Vec3 CharacterBarController::SeatedScale() const {
+    return {CharacterScalingUpFactor, CharacterScalingUpFactor, 1.0f};
+}
+
+int CharacterBarController::FirstFreePoint() const {
+    for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
+        if (!isTaken(arrayOfStandingPoints[i]))
+            return static_cast<int>(i);
+    return 0;
+}
+
+std::vector<CharacterManager*> CharacterBarController::CharactersInBar() const {
+    std::vector<CharacterManager*> characters;
+    for (const Ref<Transform>& point : arrayOfStandingPoints)
+        if (point)
+            for (Transform* child : point->children())
+                if (auto* character = child->getComponent<CharacterManager>())
+                    characters.push_back(character);
+    return characters;
+}
+
+void CharacterBarController::SetCharactersDraggable(bool draggable) {
+    for (CharacterManager* character : CharactersInBar())
+        character->isAllowToDrag = draggable;
+}
+
+void CharacterBarController::SetButtonInteractable(bool interactable) {
+    if (characterPanelButton)
+        characterPanelButton->interactable = interactable;
+}
+
+Interactable* CharacterBarController::HeldBy(const Transform* hand) {
+    if (!hand || hand->childCount() == 0)
+        return nullptr;
+    const Transform& holdingPoint = hand->child(0);
+    return holdingPoint.childCount() > 0 ? holdingPoint.child(0).getComponent<Interactable>() : nullptr;
 }
 
 int CharacterBarController::FindTheNearestChildPoint(const Transform& objectDragged) const {
@@ -64,20 +357,4 @@ int CharacterBarController::FindTheNearestChild_WithoutParent(const Transform& o
     });
 }
 
-} // namespace farm
-
-// Opening, closing, scrolling and seating come next; until then the bar only answers searches.
-namespace farm {
-void CharacterBarController::onEnable() {}
-void CharacterBarController::onDisable() {}
-void CharacterBarController::CalculatePositionsData() {}
-void CharacterBarController::PanelButtonFunction() {}
-void CharacterBarController::OpenPanel() {}
-void CharacterBarController::ClosePanel() {}
-void CharacterBarController::OnTouchBegin(Vec3) {}
-void CharacterBarController::OnTouchMoved() {}
-void CharacterBarController::OnTouchEnded() {}
-void CharacterBarController::SetPanelRelatedSettings() {}
-void CharacterBarController::ScaleUpCharacter() {}
-void CharacterBarController::ScaleDownCharacter() {}
 } // namespace farm

@@ -8,9 +8,13 @@
 #include "core/Platform.h"
 #include "platform/ui/Ui.h"
 
+#include <functional>
 #include <vector>
 
 namespace farm {
+
+class CharacterManager;
+class Interactable;
 
 class CharacterBarController final : public Component {
 public:
@@ -63,6 +67,23 @@ private:
     void SetPanelRelatedSettings();
     void ScaleUpCharacter();
     void ScaleDownCharacter();
+
+    // Tweens the button, the bar and the camera to these heights; `arrived` runs at the end.
+    void Slide(float buttonY, float barY, float cameraY, std::function<void()> arrived);
+    // The characters between the dragged one's nearest slot and the first free slot step aside.
+    void OpenGapUnder(const Transform& dragged);
+    bool IsReady() const;
+    bool IsOverBar(Vec3 position) const;
+    Vec3 PointerOnScreen() const;
+    Vec3 SeatedScale() const;
+    // Index of the first free standing point; 0 when there is none.
+    int FirstFreePoint() const;
+    // Every character on a slot, also one put beside another on a full bar's slot 0.
+    std::vector<CharacterManager*> CharactersInBar() const;
+    void SetCharactersDraggable(bool draggable);
+    void SetButtonInteractable(bool interactable);
+    // What the hand's holding point holds, if it is an item.
+    static Interactable* HeldBy(const Transform* hand);
 
     bool stop = true;
     Vec3 location{0.0f};
