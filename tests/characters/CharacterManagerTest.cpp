@@ -47,8 +47,8 @@ Json barObject(bool withPoints = true) {
 }
 
 // The farmer among the areas she may take: a bench with two seats, a mat below it without points,
-// a crate with one spot above the grass, a hook with one peg over nothing, and a stool. Nothing
-// lies around or below (-6, 1), where she starts unless told.
+// a crate with one spot above the grass (where a pail stands at (-2.5, -3.1)), a hook with one peg over
+// nothing, and a stool. Nothing lies around or below (-6, 1), where she starts unless told.
 Json dropScene(Vec2 farmerAt = {-6, 1}, const Json& farmerFields = Json::object()) {
     Json fields = {{"arrayOfAreasToCollideWith",
                     {"#bench:BoxCollider2D", "#mat:BoxCollider2D", "#crate:BoxCollider2D",
@@ -60,6 +60,7 @@ Json dropScene(Vec2 farmerAt = {-6, 1}, const Json& farmerFields = Json::object(
         areaObject("mat", "Mat", {3, -3}, {2, 1}, 70),
         areaObject("crate", "Crate", {-3, 0}, {1, 1}, 65, {{"Crate Spot", {0, 0}}}),
         groundObject("Grass", {-3, -3}, {2, 1}),
+        itemObject("Pail", {-2.5f, -3.1f}, 40),
         areaObject("hook", "Hook", {0, 3}, {1, 1}, 75, {{"Peg", {0, 0}}}),
         areaObject("stool", "Stool", {6, 2}, {1, 1}, 80, {{"Stool Seat", {0.3f, 0}}}),
         barObject(),
@@ -261,13 +262,13 @@ const Drop drops[] = {
      0,
      0,
      {}},
-    {"ground within 0.15: ordered by her height where let go",
+    {"ground within 0.15: ordered by her height where let go, above the pail just behind her",
      nothing,
      {-6, 1},
      {-2.5f, -3.2f},
      "none",
      {-2.5f, -3.2f, 0},
-     820,
+     860,
      "Default",
      one,
      0,
@@ -523,8 +524,8 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbours{"at the same height does not", {{{0.15f, 0}, 30}}, 500},
         Neighbours{"in front does not", {{{0, -0.1f}, 30}}, 500},
         Neighbours{"0.25 behind is too far", {{{0, 0.25f}, 30}}, 500},
-        Neighbours{"two behind: the later decides, lower or not", {{{0, 0.1f}, 50}, {{0, 0.2f}, 30}}, 530},
-        Neighbours{"two behind the other way round", {{{0, 0.2f}, 30}, {{0, 0.1f}, 50}}, 550},
+        Neighbours{"two behind: the later decides, lower or not", {{{0, 0.1f}, 50}, {{0, 0.15f}, 30}}, 530},
+        Neighbours{"two behind the other way round", {{{0, 0.15f}, 30}, {{0, 0.1f}, 50}}, 550},
         Neighbours{"one of her own name is herself", {{{0, 0.1f}, 50, "Farmer"}}, 500}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
