@@ -183,8 +183,11 @@ const ClothDrop clothDrops[] = {
      0,
      {"one-shot place on Sound Manager"},
      "Cupboard"},
-    {"a full shelf: the ray puts it on the board's peg without a sound",
-     [](DragStage& s) { s.occupy("Cupboard/Shelf/Hook"); },
+    {"a full shelf, though tagged as ground, is passed over: the ray puts it on the peg without a sound",
+     [](DragStage& s) {
+         s.occupy("Cupboard/Shelf/Hook");
+         s.object("Cupboard/Shelf").setTag("Ground");
+     },
      {3, 1},
      "Board/Peg",
      {3, -0.9f, 0},
