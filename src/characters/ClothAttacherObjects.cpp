@@ -35,7 +35,7 @@ void ClothAttacherObjects::InteractedWith() {
             continue;
         }
         if (object.compareTag("Ground")) {
-            Interactable::ChangeMySortingOrderAccordingToWorld();
+            ChangeMySortingOrderAccordingToWorld();
             return;
         }
     }
@@ -118,7 +118,7 @@ void ClothAttacherObjects::GoToGround() {
         return;
     }
     engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
-        Interactable::ChangeMySortingOrderAccordingToWorld();
+        ChangeMySortingOrderAccordingToWorld();
     });
 }
 
