@@ -5,10 +5,12 @@
 
 #include "core/Interactable.h"
 
+#include <string>
 #include <vector>
 
 namespace farm {
 
+class CharacterBarController;
 class PlacingObjectData;
 
 class CharacterManager final : public Interactable {
@@ -38,6 +40,17 @@ private:
     void ResetMyCharacter();
     // The character's own height ordering: items standing just behind it lift it above them.
     void ChangeMySortingOrderAccordingToWorld();
+
+    // Area matching for one collider: the first entry of arrayOfAreasToCollideWith listing it
+    // that seats the character; false when none does. glideDown: the ray found it below.
+    bool SeatInListedArea(const Collider2D& collider, PlacingObjectData& area, const char* logLine,
+                          bool glideDown);
+    void SeatOnPoint(PlacingObjectData& area, Transform& point);
+    // The bar's free standing point nearest to the character; null without a bar or its points.
+    Transform* FreeStandingPoint(const CharacterBarController* bar) const;
+    void BackToThePickUpPosition();
+    // Draws one arm mesh (a child of "SpriteMeshes") in front of or behind the character.
+    void SortArmMesh(const std::string& arm, int orderNumber);
 
     bool stopRecursion = false;
     bool stopAnimationEvent = false;

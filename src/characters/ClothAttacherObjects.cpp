@@ -1,5 +1,13 @@
 #include "characters/ClothAttacherObjects.h"
 
+#include "characters/AreaSeating.h"
+#include "characters/CharacterManager.h"
+#include "core/PlacingObjectData.h"
+
+#include <glm/geometric.hpp>
+
+#include <utility>
+
 namespace farm {
 
 void ClothAttacherObjects::start() {
@@ -7,7 +15,111 @@ void ClothAttacherObjects::start() {
     mySpriteRenderer = getComponent<SpriteRenderer>();
 }
 
-void ClothAttacherObjects::InteractedWith() {}
-void ClothAttacherObjects::GoToGround() {}
+void ClothAttacherObjects::InteractedWith() {
+    Physics2D& physics = engine().physics();
+    const Vec3 position = transform().worldPosition();
+    const float r = 0.25f * (mySpriteRenderer ? mySpriteRenderer->bounds().size.x : 0.0f);
+    for (Collider2D* collider : physics.overlapCircleAll(Vec2(position), r)) {
+        GameObject& object = collider->gameObject();
+        if (object.compareTag(targetObjectTag)) {
+            if (auto* character = object.getComponent<CharacterManager>())
+                DressTheCharacter(*character);
+            else
+                log().error("\"" + object.name() + "\" is tagged \"" + targetObjectTag +
+                            "\" but has no CharacterManager to dress");
+            return;
+        }
+        if (auto* area = collider->getComponent<PlacingObjectData>()) {
+            if (PlaceInListedArea(*collider, *area, false))
+                return;
+            continue;
+        }
+        if (object.compareTag("Ground")) {
+            ChangeMySortingOrderAccordingToWorld();
+            return;
+        }
+    }
+    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
+        if (auto* area = hit.collider->getComponent<PlacingObjectData>()) {
+            if (PlaceInListedArea(*hit.collider, *area, true))
+                return;
+        } else if (hit.collider->gameObject().compareTag("Ground")) {
+            GoToGround();
+            return;
+        }
+    }
+}
+
+bool ClothAttacherObjects::PlaceInListedArea(const Collider2D& collider, PlacingObjectData& area,
+                                             bool below) {
+    for (int i : ListingsOf(*this, collider)) {
+        log().info(below ? "We raycasted and get an area with points or nor.."
+                         : "Object is dragged inside an area");
+        if (area.arrayOfPoints.empty()) {
+            SeatInArea(*this, collider, area, below);
+            return true;
+        }
+        const int k = FindNearestAvailableChildPointInArea(i);
+        if (k == -1)
+            continue;
+        Transform& point = *area.arrayOfPoints.at(static_cast<std::size_t>(k));
+        if (!below)
+            PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource);
+        SeatUnder(*this, point, area);
+        engine().tweens().move(transform(), point.worldPosition(), 0.25f);
+        if (!below && area.isTouchedObjectReset)
+            ShrinkAwayAndShowAgainAtTheStart();
+        // Put on a point around it, the whole thing it now hangs in plays the clip; below, the garment.
+        if (area.clipToPlay)
+            PlayAnimationState(below ? gameObject() : transform().root().gameObject(), area.clipToPlay);
+        return true;
+    }
+    return false;
+}
+
+void ClothAttacherObjects::ShrinkAwayAndShowAgainAtTheStart() {
+    // Made after the move onto the point, with the same length: the move completes first.
+    engine().tweens().scale(transform(), 0.0f, 0.25f).onComplete(*this, [this] {
+        transform().detachFromParent();
+        transform().setWorldPosition(originalPosition);
+        engine().tweens().scale(transform(), originalScale, 1.0f);
+    });
+}
+
+void ClothAttacherObjects::DressTheCharacter(CharacterManager& character) {
+    std::swap(character.currentDressNumber, currentIndexHolding);
+    character.ChangeMyDressTo(character.currentDressNumber);
+    if (currentIndexHolding >= 0 && currentIndexHolding < static_cast<int>(arrayOfFoldedTextures.size()) &&
+        mySpriteRenderer)
+        mySpriteRenderer->sprite = arrayOfFoldedTextures[static_cast<std::size_t>(currentIndexHolding)];
+    else
+        log().error("\"" + gameObject().name() + "\" has no folded texture " +
+                    std::to_string(currentIndexHolding) + " to show");
+    // The old box fits the old picture: a new one takes the size of the new sprite.
+    if (auto* old = getComponent<BoxCollider2D>())
+        engine().destroy(*old);
+    gameObject().addComponent<BoxCollider2D>().fitToSprite();
+    GoToGround();
+}
+
+void ClothAttacherObjects::GoToGround() {
+    const Vec3 position = transform().worldPosition();
+    const Transform* ground = nullptr;
+    float nearest = 0.0f;
+    for (const GameObject* candidate : engine().findObjectsWithTag("Ground")) {
+        const float distance = glm::distance(candidate->transform().worldPosition(), position);
+        if (!ground || distance < nearest) {
+            ground = &candidate->transform();
+            nearest = distance;
+        }
+    }
+    if (!ground) {
+        log().error("\"" + gameObject().name() + "\" finds no object tagged \"Ground\" to fall onto");
+        return;
+    }
+    engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
+        ChangeMySortingOrderAccordingToWorld();
+    });
+}
 
 } // namespace farm

@@ -12,6 +12,9 @@
 
 namespace farm {
 
+class CharacterManager;
+class PlacingObjectData;
+
 class ClothAttacherObjects final : public Interactable {
 public:
     // Indexed like the characters' outfits.
@@ -26,6 +29,14 @@ public:
 
 protected:
     void start() override;
+
+private:
+    // The first entry of arrayOfAreasToCollideWith listing the collider that takes the garment;
+    // false when none does. below: the ray found the area, so no sound and no shrink-away.
+    bool PlaceInListedArea(const Collider2D& collider, PlacingObjectData& area, bool below);
+    void ShrinkAwayAndShowAgainAtTheStart();
+    // She wears the outfit the garment stood for; it shows the folded one she wore, and falls.
+    void DressTheCharacter(CharacterManager& character);
 };
 
 } // namespace farm

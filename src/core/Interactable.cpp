@@ -14,13 +14,12 @@
 
 namespace farm {
 
-namespace {
-// Height-based drawing order: 100 sorting steps per world unit below the background's top edge.
-int orderForHeight(float y) {
+int HeightSortingOrder(float y) {
     return std::abs(static_cast<int>(MainScript::maxHeightFromCenter * 100.0f) -
                     static_cast<int>(y * 100.0f));
 }
 
+namespace {
 void playEffect(const SoundClip& clip) {
     if (SoundManager::instance)
         SoundManager::instance->PlayEffect(clip);
@@ -150,7 +149,7 @@ void Interactable::StopLoopSound() {
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
-    const int l = orderForHeight(transform().worldPosition().y);
+    const int l = HeightSortingOrder(transform().worldPosition().y);
     if (ItemMover::instance)
         ItemMover::instance->ChangeMyScaleAccordingToWorld(transform());
     ChangeMySortingOrderAccordingToPlace(l, "Default");

@@ -78,6 +78,8 @@ private:
     float boundsArea = 0.25f;
 };
 
+// Height-based drawing order: 100 sorting steps per world unit below the background's top edge.
+int HeightSortingOrder(float y);
 // Starts the state named after the clip on the object's animator; reports a missing animator.
 void PlayAnimationState(GameObject& object, const AnimationClipAsset& clip);
 // Starts the object's animator on the first clip of its controller, when it has one.

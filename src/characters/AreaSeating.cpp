@@ -1,0 +1,30 @@
+#include "characters/AreaSeating.h"
+
+#include "core/PlacingObjectData.h"
+
+namespace farm {
+
+std::vector<int> ListingsOf(const Interactable& item, const Collider2D& collider) {
+    std::vector<int> listings;
+    for (std::size_t i = 0; i < item.arrayOfAreasToCollideWith.size(); ++i)
+        if (item.arrayOfAreasToCollideWith[i].get() == &collider)
+            listings.push_back(static_cast<int>(i));
+    return listings;
+}
+
+void SeatUnder(Interactable& item, Transform& parent, PlacingObjectData& area) {
+    item.transform().setParent(&parent);
+    item.transform().setLocalScale(item.originalScale);
+    item.ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+}
+
+void SeatInArea(Interactable& item, const Collider2D& collider, PlacingObjectData& area, bool glideDown) {
+    SeatUnder(item, area.transform(), area);
+    if (!glideDown)
+        return;
+    Transform& moving = item.transform();
+    const Vec3 landing(moving.worldPosition().x, collider.transform().worldPosition().y, 0.0f);
+    item.engine().tweens().move(moving, landing, 0.5f);
+}
+
+} // namespace farm
