@@ -8,6 +8,7 @@
 #include "core/PlacingObjectData.h"
 
 #include <cstddef>
+#include <memory>
 #include <glm/geometric.hpp>
 
 namespace farm {
@@ -76,13 +77,13 @@ void CharacterBarController::onDisable() {
 void CharacterBarController::start() {
     myCamera = mainCamera();
     myBarRenderer = getComponent<SpriteRenderer>();
-    if (IsReady()) {
+    if (IsReady())
         SetPanelRelatedSettings();
-        CalculatePositionsData();
-    } else {
+    else
         log().error("The character bar \"" + name() +
                     "\" needs the main camera and a SpriteRenderer of its own");
-    }
+    // Also for a bar missing its parts, so that its closing slide keeps it where it is.
+    CalculatePositionsData();
     if (isAutoGetStandingPoints) {
         arrayOfStandingPoints.clear();
         for (Transform* child : transform().children())
@@ -124,9 +125,9 @@ void CharacterBarController::SetPanelRelatedSettings() {
 
 void CharacterBarController::CalculatePositionsData() {
     myCamera = mainCamera();
+    originalPositionY = transform().localPosition().y;
     if (!myCamera)
         return;
-    originalPositionY = transform().localPosition().y;
     cameraInitPositionY = myCamera->transform().worldPosition().y;
 }
 
@@ -140,6 +141,13 @@ void CharacterBarController::PanelButtonFunction() {
         ClosePanel();
 }
 
+void CharacterBarController::UnblockPanning() {
+    // An item carried when the slide ends (the closing at start-up lasts 0.8 s) keeps the camera
+    // still; its own release unblocks it.
+    if (!ItemMover::selectedItem)
+        CameraController::stop = false;
+}
+
 void CharacterBarController::OpenPanel() {
     SetButtonInteractable(false);
     CameraController::stop = true;
@@ -147,7 +155,7 @@ void CharacterBarController::OpenPanel() {
     ScaleUpCharacter();
     Slide(ButtonYPositionWithShowingPanel, originalPositionY + panelHeight, cameraInitPositionY - panelHeight,
           [this] {
-              CameraController::stop = false;
+              UnblockPanning();
               stop = false;
               SetButtonInteractable(true);
               isCharacterPanelOpen = true;
@@ -164,12 +172,35 @@ void CharacterBarController::ClosePanel() {
         threaded->ResetAttacherObject();
     ScaleDownCharacter();
     Slide(ButtonYPositionWithHiddenPanel, originalPositionY, cameraInitPositionY, [this] {
-        CameraController::stop = false;
+        UnblockPanning();
         gameObject().setActive(false);
         SetButtonInteractable(true);
         isCharacterPanelOpen = false;
     });
 }
+
+namespace {
+// A widget's place on screen is its rectangle's offset, so a button on the UI slides that; any
+// other object slides its local y.
+void slideButton(Tweens& tweens, Transform& button, float y) {
+    auto* rect = button.getComponent<UiRect>();
+    if (!rect) {
+        tweens.localMoveY(button, y, slideSeconds);
+        return;
+    }
+    auto from = std::make_shared<float>(0.0f);
+    Ref<UiRect> target(rect);
+    tweens.custom(button, button.gameObject().objectId(), slideSeconds,
+                  {[from, target] {
+                       if (target)
+                           *from = target->position.y;
+                   },
+                   [from, target, y](float progress, bool atEnd) {
+                       if (target)
+                           target->position.y = atEnd ? y : *from + (y - *from) * progress;
+                   }});
+}
+} // namespace
 
 void CharacterBarController::Slide(float buttonY, float barY, float cameraY, std::function<void()> arrived) {
     Tweens& tweens = engine().tweens();
@@ -180,7 +211,7 @@ void CharacterBarController::Slide(float buttonY, float barY, float cameraY, std
         if (moving)
             tweens.kill(*moving);
     if (button)
-        tweens.localMoveY(*button, buttonY, slideSeconds);
+        slideButton(tweens, *button, buttonY);
     Tween& bar = tweens.localMoveY(transform(), barY, slideSeconds);
     // Without a camera the bar's own arrival ends the slide.
     Tween& last = camera ? tweens.moveY(camera->transform(), cameraY, slideSeconds) : bar;

@@ -67,6 +67,7 @@ private:
     void SetPanelRelatedSettings();
     void ScaleUpCharacter();
     void ScaleDownCharacter();
+    void UnblockPanning();
 
     // Tweens the button, the bar and the camera to these heights; `arrived` runs at the end.
     void Slide(float buttonY, float barY, float cameraY, std::function<void()> arrived);

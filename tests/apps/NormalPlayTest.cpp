@@ -43,7 +43,7 @@ const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
-    {"4.FarmHouseScene", "child-farm-house.json", 11.0, 4, -8.4f},
+    {"4.FarmHouseScene", "child-farm-house.json", 11.0, 5, -8.4f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";

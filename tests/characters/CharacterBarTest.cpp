@@ -603,3 +603,51 @@ TEST(CharacterBarTest, ABarMissingItsPartsSaysSoAndIgnoresTouches) {
 }
 
 } // namespace
+
+namespace {
+
+// The closing the bar starts with ends while a child already carries an apple: the camera stays
+// still under the finger until the apple is let go.
+TEST(CharacterBarTest, TheStartUpClosingLeavesPanningBlockedWhileAnItemIsCarried) {
+    DragStage stage({}, barScene({}, Json::array({{{"name", "Apple"},
+                                                   {"transform", {{"position", {-3, 0}}}},
+                                                   {"components",
+                                                    {{{"type", "SpriteRenderer"}, {"sprite", "art/items/apple.svg"}},
+                                                     {{"type", "BoxCollider2D"}, {"size", {1, 1}}},
+                                                     {{"type", "Interactable"}}}}}})));
+    stage.press({-3, 0});
+    ASSERT_EQ(farm::ItemMover::selectedItem.get(), &stage.object("Apple"));
+    stage.world.run(slide + 0.1f);
+    EXPECT_FALSE(stage.object("Bar").activeSelf()) << "the closing has ended";
+    EXPECT_TRUE(farm::CameraController::stop);
+    for (float x = -2.0f; x <= 3.0f; x += 1.0f)
+        stage.moveTo({x, 0});
+    EXPECT_FLOAT_EQ(stage.transform("Main Camera").worldPosition().x, 0.0f);
+    stage.lift();
+    stage.waitForDrop();
+    EXPECT_FALSE(farm::CameraController::stop);
+}
+
+// A button on the UI slides by its rectangle, which is where the screen shows it.
+TEST(CharacterBarTest, AButtonOnTheUiSlidesOnScreen) {
+    Json objects = barScene({});
+    for (Json& object : objects)
+        if (object["name"] == "Bar Button")
+            object["components"] = {{{"type", "UiRect"}, {"position", {0, -1}}}, {{"type", "UiButton"}}};
+    DragStage ui({}, Json::array({{{"name", "Canvas"},
+                                   {"components", {{{"type", "Canvas"}}}},
+                                   {"children", Json::array({objects[1]})}},
+                                  objects[0]}));
+    ui.world.run(slide + 0.1f);
+    auto& rect = ui.get<UiRect>("Canvas/Bar Button");
+    EXPECT_FLOAT_EQ(rect.position.y, -1.0f);
+    ui.get<UiButton>("Canvas/Bar Button").click();
+    ui.world.run(slide / 2);
+    EXPECT_GT(rect.position.y, -1.0f);
+    EXPECT_LT(rect.position.y, 1.0f);
+    ui.world.run(slide / 2 + 0.1f);
+    EXPECT_FLOAT_EQ(rect.position.y, 1.0f);
+    EXPECT_FLOAT_EQ(ui.transform("Canvas/Bar Button").localPosition().y, 0.0f);
+}
+
+} // namespace

@@ -335,8 +335,11 @@ TEST_P(CharacterDropTest, LandsWhereTheDropFindsAPlace) {
     EXPECT_EQ(armMeshOf(character, "RightArm_2").sortingOrder, drop.order + 3);
     EXPECT_THAT(farmer.localEulerAngles(), IsNear(Vec3(0.0f)));
     EXPECT_THAT(arrivals.arrivals, IsEmpty()) << "characters raise no OnObjectPlaced";
+    // The test's bar is only its standing points; it says so, and nothing else may complain.
     for (const LogLine& line : stage.world.log().lines)
-        EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+        if (!line.text.starts_with("The character bar \"Bar\"")) {
+            EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(drops),
