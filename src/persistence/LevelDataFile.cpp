@@ -2,6 +2,7 @@
 
 #include "platform/storage/Nrbf.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace farm {
@@ -31,6 +32,11 @@ public:
         graph_.members.reserve(levelDataMembers);
     }
 
+    void reserveEntries(std::size_t entries, std::size_t strings) {
+        graph_.objects.reserve(1 + levelDataMembers + strings + entries);
+        entryMembers_.reserve(2 * entries);
+    }
+
     template <class T> void primitives(const char* name, PrimitiveType type, const std::vector<T>& values) {
         member(name, {BinaryType::PrimitiveArray, type, {}, {}}, add(nrbf::primitiveArray(type, values)));
     }
@@ -57,7 +63,6 @@ public:
             {BinaryType::Class, PrimitiveType::Int32, std::string(entryClass), std::string(levelDataLibrary)},
             {}};
         array.elements.reserve(values.size());
-        entryMembers_.reserve(2 * values.size());
         for (const serializationInfo& entry : values) {
             const auto first = static_cast<std::uint32_t>(levelDataMembers + entryMembers_.size());
             entryMembers_.push_back(nrbf::Value::primitive(PrimitiveType::Int32, entry.childIndex));
@@ -140,11 +145,15 @@ public:
         if (!array)
             return;
         out.reserve(array->elements.size());
+        EntryLayout layout;
         for (const nrbf::Value& element : array->elements) {
             const auto* entry = objectAs<nrbf::ClassObject>(element);
-            if (!entry || graph_.classOf(*entry).name != entryClass)
+            if (!entry)
                 wrongType(name);
-            out.push_back({int32(*entry, "childIndex"), int32(*entry, "parentIndex")});
+            if (entry->classIndex != layout.classIndex)
+                layout = entryLayout(entry->classIndex, name);
+            out.push_back(
+                {int32(*entry, layout.child, "childIndex"), int32(*entry, layout.parent, "parentIndex")});
         }
     }
 
@@ -193,11 +202,31 @@ private:
         return array;
     }
 
-    std::int32_t int32(const nrbf::ClassObject& entry, const char* name) const {
-        const nrbf::Value* value = graph_.member(entry, name);
-        if (!value || value->kind != nrbf::Value::Kind::Primitive || value->type != PrimitiveType::Int32)
+    // Where a hierarchy entry's class keeps its two members; found once per class.
+    struct EntryLayout {
+        std::uint32_t classIndex = 0xffffffff;
+        std::size_t child = 0;
+        std::size_t parent = 0;
+    };
+
+    EntryLayout entryLayout(std::uint32_t classIndex, const char* name) const {
+        const nrbf::ClassInfo& info = graph_.classes[classIndex];
+        if (info.name != entryClass)
+            wrongType(name);
+        const auto position = [&](std::string_view member) {
+            const auto at = std::find(info.memberNames.begin(), info.memberNames.end(), member);
+            if (at == info.memberNames.end())
+                throw nrbf::FormatError("a hierarchy entry of the save has no " + std::string(member));
+            return static_cast<std::size_t>(at - info.memberNames.begin());
+        };
+        return {classIndex, position("childIndex"), position("parentIndex")};
+    }
+
+    std::int32_t int32(const nrbf::ClassObject& entry, std::size_t position, const char* name) const {
+        const nrbf::Value& value = graph_.members[entry.firstMember + position];
+        if (value.kind != nrbf::Value::Kind::Primitive || value.type != PrimitiveType::Int32)
             throw nrbf::FormatError("a hierarchy entry of the save has no 32-bit " + std::string(name));
-        return static_cast<std::int32_t>(value->bits);
+        return static_cast<std::int32_t>(value.bits);
     }
 
     const nrbf::Graph& graph_;
@@ -226,6 +255,7 @@ template <class Visitor, class Data> void visitMembers(Visitor& visit, Data& dat
 
 std::string writeLevelData(const MyLevelData& data) {
     GraphBuilder builder;
+    builder.reserveEntries(data.arrayOfStructure.size(), data.arrayOfSortingLayerName.size());
     visitMembers(builder, data);
     return nrbf::write(builder.finish());
 }

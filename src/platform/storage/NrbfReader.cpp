@@ -15,13 +15,61 @@ const Value* Graph::member(const ClassObject& object, std::string_view name) con
 
 namespace {
 
+constexpr std::uint32_t noObject = 0xffffffff;
+
+// Object index by stream id. Writers hand out ids from a counter, so most fit in two dense
+// tables (positive and negative ids); their size is bounded by the stream's, whatever its ids.
+class IdTable {
+public:
+    explicit IdTable(std::size_t streamBytes) : denseLimit_(streamBytes) {}
+
+    bool insert(std::int32_t id, std::uint32_t index) {
+        std::uint32_t* slot = denseSlot(id, true);
+        if (!slot)
+            return sparse_.emplace(id, index).second;
+        if (*slot != noObject)
+            return false;
+        *slot = index;
+        return true;
+    }
+
+    std::uint32_t find(std::int32_t id) {
+        if (const std::uint32_t* slot = denseSlot(id, false))
+            return *slot;
+        const auto found = sparse_.find(id);
+        return found == sparse_.end() ? noObject : found->second;
+    }
+
+private:
+    std::uint32_t* denseSlot(std::int32_t id, bool grow) {
+        const std::int64_t wide = id;
+        const auto magnitude = static_cast<std::size_t>(wide < 0 ? -wide : wide);
+        if (magnitude > denseLimit_)
+            return nullptr;
+        std::vector<std::uint32_t>& table = wide < 0 ? negative_ : positive_;
+        if (magnitude >= table.size()) {
+            if (!grow)
+                return &missing_;
+            table.resize(std::min(denseLimit_ + 1, std::max(magnitude + 1, 2 * table.size())), noObject);
+        }
+        return &table[magnitude];
+    }
+
+    std::size_t denseLimit_;
+    std::vector<std::uint32_t> positive_;
+    std::vector<std::uint32_t> negative_;
+    std::unordered_map<std::int32_t, std::uint32_t> sparse_;
+    std::uint32_t missing_ = noObject;
+};
+
 // One pass over the bytes. Object references are kept as stream ids until the message end,
 // then resolved to indices, so forward references and cycles need nothing special.
 class Reader {
 public:
     Reader(std::string_view bytes, const ReadLimits& limits)
         : bytes_(bytes), limits_(limits),
-          budget_(limits.extraElements + limits.elementsPerByte * std::min(bytes.size(), limits.maxBytes)) {}
+          budget_(limits.extraElements + limits.elementsPerByte * std::min(bytes.size(), limits.maxBytes)),
+          indexOfId_(std::min(bytes.size(), limits.maxBytes)) {}
 
     Graph run() {
         if (bytes_.size() > limits_.maxBytes)
@@ -46,10 +94,9 @@ public:
         if (position_ != bytes_.size())
             fail(std::to_string(bytes_.size() - position_) + " bytes after the message end");
         resolve();
-        const auto root = indexOfId_.find(rootId);
-        if (root == indexOfId_.end())
+        graph_.root = indexOfId_.find(rootId);
+        if (graph_.root == noObject)
             fail("the root object " + std::to_string(rootId) + " is not in the stream");
-        graph_.root = root->second;
         return std::move(graph_);
     }
 
@@ -211,7 +258,7 @@ private:
         if (id == 0)
             fail("object id 0");
         object.id = id;
-        if (!indexOfId_.emplace(id, static_cast<std::uint32_t>(graph_.objects.size())).second)
+        if (!indexOfId_.insert(id, static_cast<std::uint32_t>(graph_.objects.size())))
             fail("object id " + std::to_string(id) + " given twice");
         graph_.objects.push_back(std::move(object));
     }
@@ -224,10 +271,14 @@ private:
         switch (record) {
         case Record::ClassWithId: {
             const std::int32_t metadataId = i32();
-            const auto found = classOfObject_.find(metadataId);
-            if (found == classOfObject_.end())
-                fail("class metadata of object " + std::to_string(metadataId) + ", which came before none");
-            classMembers(id, found->second, depth);
+            if (metadataId == 0 || metadataId != lastMetadata_.first) {
+                const auto found = classOfObject_.find(metadataId);
+                if (found == classOfObject_.end())
+                    fail("class metadata of object " + std::to_string(metadataId) +
+                         ", which came before none");
+                lastMetadata_ = *found;
+            }
+            classMembers(id, lastMetadata_.second, depth);
             break;
         }
         case Record::SystemClassWithMembers:
@@ -364,10 +415,9 @@ private:
         if (value.kind != Value::Kind::Object)
             return;
         const auto id = static_cast<std::int32_t>(value.index());
-        const auto found = indexOfId_.find(id);
-        if (found == indexOfId_.end())
+        value.bits = indexOfId_.find(id);
+        if (value.bits == noObject)
             fail("a reference to object " + std::to_string(id) + ", which the stream does not hold");
-        value.bits = found->second;
     }
 
     void resolve() {
@@ -384,8 +434,9 @@ private:
     std::size_t position_ = 0;
     std::size_t budget_;
     Graph graph_;
-    std::unordered_map<std::int32_t, std::uint32_t> indexOfId_;
+    IdTable indexOfId_;
     std::unordered_map<std::int32_t, std::uint32_t> classOfObject_;
+    std::pair<std::int32_t, std::uint32_t> lastMetadata_{0, 0}; // structs in an array share one
     std::unordered_map<std::int32_t, std::string> libraries_;
 };
 

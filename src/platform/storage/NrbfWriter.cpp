@@ -34,9 +34,10 @@ public:
             id = at->second;
             isNew = inserted;
         } else {
-            const auto [at, inserted] = texts_[key.space - 1].emplace(key.text, candidate);
-            id = at->second;
-            isNew = inserted;
+            auto& table = texts_[key.space - 1];
+            const auto known = table.find(key.text);
+            isNew = known == table.end();
+            id = isNew ? table.emplace(key.text, candidate).first->second : known->second;
         }
         previous_ = key;
         previousId_ = id;
@@ -55,13 +56,13 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const Graph& graph) : graph_(graph) {}
+    explicit Writer(const Graph& graph) : graph_(graph), metadataIds_(graph.classes.size(), 0) {}
 
     std::string run() {
         const std::uint32_t root = checkedIndex(graph_.root);
         bool isNew = false;
         const std::int32_t rootId = ids_.lookUp({0, root, {}}, isNew);
-        out_.reserve(4096);
+        out_.reserve(expectedSize());
         record(Record::SerializedStreamHeader);
         i32(rootId);
         i32(-1);
@@ -88,9 +89,33 @@ private:
         return index;
     }
 
+    // Enough room that the output rarely grows: every record's fixed part and its bytes.
+    std::size_t expectedSize() const {
+        std::size_t size = 64 + 16 * graph_.members.size();
+        for (const Object& object : graph_.objects) {
+            size += 24;
+            if (const auto* text = std::get_if<StringObject>(&object.data))
+                size += text->text.size();
+            else if (const auto* primitives = std::get_if<PrimitiveArray>(&object.data))
+                size += primitives->bytes.size();
+            else if (const auto* values = std::get_if<ValueArray>(&object.data))
+                size += 5 * values->elements.size();
+        }
+        for (const ClassInfo& info : graph_.classes)
+            for (const std::string& name : info.memberNames)
+                size += name.size() + 16;
+        return size;
+    }
+
+    template <std::size_t size> void bytes(const void* data) {
+        const std::size_t at = out_.size();
+        out_.resize(at + size);
+        std::memcpy(out_.data() + at, data, size);
+    }
+
     void record(Record type) { out_.push_back(static_cast<char>(type)); }
     void u8(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
-    void i32(std::int32_t value) { out_.append(reinterpret_cast<const char*>(&value), 4); }
+    void i32(std::int32_t value) { bytes<4>(&value); }
 
     void lengthPrefixedString(std::string_view text) {
         auto length = static_cast<std::uint32_t>(text.size());
@@ -141,10 +166,18 @@ private:
     }
 
     void primitiveBits(const Value& value) {
-        const std::size_t size = primitiveSize(value.type);
-        if (size == 0)
+        switch (primitiveSize(value.type)) {
+        case 1:
+            return bytes<1>(&value.bits);
+        case 2:
+            return bytes<2>(&value.bits);
+        case 4:
+            return bytes<4>(&value.bits);
+        case 8:
+            return bytes<8>(&value.bits);
+        default:
             fail("primitive type " + std::to_string(static_cast<int>(value.type)) + " cannot be written");
-        out_.append(reinterpret_cast<const char*>(&value.bits), size);
+        }
     }
 
     void object(std::uint32_t index, std::int32_t id, int depth) {
@@ -168,16 +201,15 @@ private:
             fail("class " + info.name + " has no member types for its members");
         if (instance.firstMember + members > graph_.members.size())
             fail("the members of a " + info.name + " are out of range");
-        const auto known = metadataIds_.find(instance.classIndex);
-        if (known != metadataIds_.end()) {
+        if (const std::int32_t metadataId = metadataIds_[instance.classIndex]) {
             record(Record::ClassWithId);
             i32(id);
-            i32(known->second);
+            i32(metadataId);
         } else {
             const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
             for (const MemberType& type : info.memberTypes)
                 declareLibraryOf(type);
-            metadataIds_.emplace(instance.classIndex, id);
+            metadataIds_[instance.classIndex] = id;
             record(info.library.empty() ? Record::SystemClassWithMembersAndTypes
                                         : Record::ClassWithMembersAndTypes);
             i32(id);
@@ -320,7 +352,7 @@ private:
     Ids ids_;
     std::deque<Pending> queue_;
     std::unordered_map<std::string, std::int32_t> libraryIds_;
-    std::unordered_map<std::uint32_t, std::int32_t> metadataIds_;
+    std::vector<std::int32_t> metadataIds_; // by class index; 0 until its metadata is written
 };
 
 } // namespace
