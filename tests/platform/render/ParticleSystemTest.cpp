@@ -300,9 +300,9 @@ TEST_F(ParticleSystemTest, SizeAndColourGoFromStartToEndOverEachParticlesLife) {
     EXPECT_EQ(effect.drawnSize(0.4f), Vec2(0.8f, 0.4f)) << "the sprite's shape";
 }
 
-class ParticleDrawingTest : public ::testing::Test {
+class ParticleDrawListTest : public ::testing::Test {
 protected:
-    ParticleDrawingTest() { useSmallScreen(world); }
+    ParticleDrawListTest() { useSmallScreen(world); }
 
     const DrawList& draw() {
         buildDrawList(world.engine(), list);
@@ -314,7 +314,7 @@ protected:
 };
 
 // On the small screen world (x, y) is pixel (100 + 50 x, 50 + 50 y).
-TEST_F(ParticleDrawingTest, EachLiveParticleIsAQuadOfItsSizeAndColour) {
+TEST_F(ParticleDrawListTest, EachLiveParticleIsAQuadOfItsSizeAndColour) {
     ParticleSystem& effect = addEffect(world);
     effect.transform().setLocalPosition({0.5f, -0.2f, 0});
     effect.startSpeed = 0.0f;
@@ -349,7 +349,7 @@ TEST_F(ParticleDrawingTest, EachLiveParticleIsAQuadOfItsSizeAndColour) {
     EXPECT_EQ(draw().commands.size(), 1u) << "the particles stay where they were sent out";
 }
 
-TEST_F(ParticleDrawingTest, ParticlesOffTheScreenOrNoneAtAllDrawNothing) {
+TEST_F(ParticleDrawListTest, ParticlesOffTheScreenOrNoneAtAllDrawNothing) {
     ParticleSystem& idle = addEffect(world);
     ParticleSystem& far = addEffect(world, "Far");
     far.transform().setLocalPosition({10, 0, 0});
@@ -361,7 +361,7 @@ TEST_F(ParticleDrawingTest, ParticlesOffTheScreenOrNoneAtAllDrawNothing) {
     EXPECT_EQ(idle.bounds().size, Vec3(0.0f)) << "a point at the emitter";
 }
 
-TEST_F(ParticleDrawingTest, EffectsAreDrawnInSortingOrderAmongSprites) {
+TEST_F(ParticleDrawListTest, EffectsAreDrawnInSortingOrderAmongSprites) {
     auto picture = std::make_shared<Sprite>();
     picture->pixelSize = {10, 10};
     SpriteRenderer& ground = world.create("Ground").addComponent<SpriteRenderer>();
