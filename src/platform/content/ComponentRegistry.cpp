@@ -173,8 +173,7 @@ ComponentType& ComponentRegistry::addType(std::string name, std::type_index type
     if (!baseName.empty()) {
         base = find(baseName);
         if (!base)
-            throw std::logic_error("component type \"" + name + "\" names the unknown base \"" +
-                                   std::string(baseName) + "\"");
+            throw std::logic_error("component type \"" + name + "\" names the unknown base \"" + std::string(baseName) + "\"");
     }
     auto entry = std::make_unique<ComponentType>();
     entry->name = name;
@@ -216,8 +215,7 @@ bool ComponentRegistry::hasMethod(const Component& component, std::string_view m
     return type && type->findMethod(method);
 }
 
-bool ComponentRegistry::call(Component& component, std::string_view method,
-                             const MethodArgument& argument) const {
+bool ComponentRegistry::call(Component& component, std::string_view method, const MethodArgument& argument) const {
     const ComponentType* type = typeOf(component);
     const MethodInfo* info = type ? type->findMethod(method) : nullptr;
     if (!info)

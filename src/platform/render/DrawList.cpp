@@ -198,12 +198,13 @@ void Builder::particles(const Camera& camera, const ParticleSystem& effect) {
     const Sprite* picture = effect.sprite.get();
     const float largest = std::max(effect.startSize, effect.endSize) * pixelsPerUnit(camera);
     begin(picture, picture && picture->pixelSize.y > 0.0f ? largest / picture->pixelSize.y : 1.0f);
+    // Particles are squares of the world's axes: one point to the screen, the rest along them.
+    const Vec2 acrossX(screenFromWorld_[0]), acrossY(screenFromWorld_[1]);
+    list_.vertices.reserve(list_.vertices.size() + 6 * effect.particles().size());
     for (const Particle& particle : effect.particles()) {
         const Vec2 half = 0.5f * effect.drawnSize(effect.sizeOf(particle));
-        const Vec3 at = particle.position;
-        const Vec2 corners[4] = {
-            screenPoint(at + Vec3(-half.x, -half.y, 0)), screenPoint(at + Vec3(half.x, -half.y, 0)),
-            screenPoint(at + Vec3(half.x, half.y, 0)), screenPoint(at + Vec3(-half.x, half.y, 0))};
+        const Vec2 centre = screenPoint(particle.position), x = acrossX * half.x, y = acrossY * half.y;
+        const Vec2 corners[4] = {centre - x - y, centre + x - y, centre + x + y, centre - x + y};
         if (onScreen(corners))
             quad(corners[0], corners[1], corners[2], corners[3], {0, 0}, {1, 1}, effect.colorOf(particle));
     }
