@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace farmplay {
 
@@ -25,6 +26,10 @@ Json dumpComponents(const GameObject& object) {
         }
         if (const auto* animator = dynamic_cast<const Animator*>(component.get()))
             entry["state"] = animator->currentState();
+        if (const auto* effect = dynamic_cast<const ParticleSystem*>(component.get())) {
+            entry["emitting"] = effect->isEmitting();
+            entry["particles"] = effect->particleCount();
+        }
         components.push_back(std::move(entry));
     }
     return components;

@@ -67,6 +67,13 @@ TEST(ComponentDumpTest, TheRunnersDumpListsEachComponentWithEveryFieldAsTheScene
         {"type": "UiText", "enabled": true,
          "fields": {"text": "Next", "fontSize": 40, "color": "#000000ff", "alignment": "right",
                     "raycastTarget": false}}])"));
+    // A one-shot burst, over by the time of the dump, whose particles still live.
+    EXPECT_EQ(objectAt(scene, "Sparks").at("components"), Json::parse(R"([
+        {"type": "ParticleSystem", "enabled": true, "emitting": false, "particles": 5,
+         "fields": {"duration": 0.1, "loop": false, "playOnAwake": true, "rateOverTime": 50, "startLifetime": 5,
+                    "startSpeed": 1, "spreadDegrees": 30, "gravity": 0, "startSize": 0.2, "endSize": 0.2,
+                    "startColor": "#ffcc00ff", "endColor": "#ffcc0000", "sprite": null, "sortingLayer": "Default",
+                    "sortingOrder": 4}}])"));
 }
 
 // A behaviour no scene file names: the dump knows only its C++ name and whether it is on.

@@ -1,10 +1,7 @@
 // A polyline built into the engine's draw list and drawn by SDL's software renderer: the pixels
 // along it have the line's colour, those beside it the background.
 
-#include "DrawListRenderer.h"
-#include "OffscreenFixture.h"
-#include "PolylineScene.h"
-#include "TestWorld.h"
+#include "SmallScreenDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +13,11 @@ using namespace desktop_testing;
 using namespace platform;
 using namespace testing_support;
 
-class PolylineDrawingTest : public ::testing::Test {
+class PolylineDrawingTest : public SmallScreenDrawing {
 protected:
-    PolylineDrawingTest() { useSmallScreen(world).backgroundColor = Color::black(); }
-
     PolylineRenderer& addLine(const std::vector<Vec3>& positions, float width) {
         return addPolyline(world, positions, width, width);
     }
-
-    void draw() {
-        buildDrawList(world.engine(), list);
-        farmsdl::DrawListRenderer(screen.renderer(), screen.log).draw(list);
-    }
-
-    void expectColour(int x, int y, const std::string& hex, const char* what) {
-        const Rgba pixel = screen.at(x, y);
-        EXPECT_TRUE(near(pixel, hex))
-            << what << " at (" << x << ", " << y << ") is " << describe(pixel) << ", not " << hex;
-    }
-
-    TestWorld world;
-    DrawList list;
-    Offscreen screen{200, 100};
 };
 
 TEST_F(PolylineDrawingTest, PixelsAlongTheLineHaveItsGradientsColour) {

@@ -4,16 +4,39 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 
+#include <charconv>
 #include <cxxabi.h>
 #include <memory>
 #include <stdexcept>
 
 namespace platform {
+
+namespace {
+std::string shown(float value) {
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+void requireWithin(const char* field, float value, float least, float most, LoadContext& context) {
+    if (value >= least && value <= most)
+        return;
+    context.setField(field);
+    context.fail("lies in " + shown(least) + ".." + shown(most) + ", found " + shown(value));
+}
+
+void requireNotBelowZero(const char* field, float value, LoadContext& context) {
+    if (value >= 0.0f)
+        return;
+    context.setField(field);
+    context.fail("must be 0 or more, found " + shown(value));
+}
+} // namespace
 
 const FieldInfo* ComponentType::findField(std::string_view field) const {
     for (const ComponentType* type = this; type; type = type->base)
@@ -81,6 +104,28 @@ ComponentRegistry::ComponentRegistry() {
         .field("material", &PolylineRenderer::material)
         .field("sortingLayer", &PolylineRenderer::sortingLayer)
         .field("sortingOrder", &PolylineRenderer::sortingOrder);
+    add<ParticleSystem>("ParticleSystem")
+        .field("duration", &ParticleSystem::duration, positive)
+        .field("loop", &ParticleSystem::loop)
+        .field("playOnAwake", &ParticleSystem::playOnAwake)
+        .field("rateOverTime", &ParticleSystem::rateOverTime)
+        .field("startLifetime", &ParticleSystem::startLifetime, positive)
+        .field("startSpeed", &ParticleSystem::startSpeed)
+        .field("spreadDegrees", &ParticleSystem::spreadDegrees)
+        .field("gravity", &ParticleSystem::gravity)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("sprite", &ParticleSystem::sprite)
+        .field("sortingLayer", &ParticleSystem::sortingLayer)
+        .field("sortingOrder", &ParticleSystem::sortingOrder)
+        .afterFields([](ParticleSystem& effect, LoadContext& context) {
+            requireNotBelowZero("rateOverTime", effect.rateOverTime, context);
+            requireWithin("spreadDegrees", effect.spreadDegrees, 0.0f, 360.0f, context);
+            requireNotBelowZero("startSize", effect.startSize, context);
+            requireNotBelowZero("endSize", effect.endSize, context);
+        });
     add<BoxCollider2D>("BoxCollider2D")
         .field("offset", &BoxCollider2D::offset)
         .field("isTrigger", &BoxCollider2D::isTrigger)

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
@@ -39,6 +40,8 @@ private:
     void quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, Color color);
     void begin(const Sprite* sprite, float pictureScale);
     void end();
+    // Ends the command, leaving it out when nothing of it was on the screen.
+    void endDroppingEmpty();
     void sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                 Color color);
     void mesh(const Camera& camera, const SkinnedSpriteMesh& mesh);
@@ -46,6 +49,9 @@ private:
     float pixelsPerUnit(const Camera& camera) const;
     float pictureScale(const Camera& camera, const Transform& transform, const Sprite& picture) const;
     void polyline(const Camera& camera, const PolylineRenderer& line);
+    // One quad a particle, in the world's axes, oldest first.
+    void particles(const Camera& camera, const ParticleSystem& effect);
+    Vec2 screenPoint(Vec3 world) const { return Vec2(screenFromWorld_ * Vec4(world, 1.0f)); }
     // Some of the rectangle with these screen corners is on the screen.
     bool onScreen(const Vec2 (&corners)[4]) const;
 
@@ -69,6 +75,12 @@ void Builder::begin(const Sprite* sprite, float pictureScale) {
 void Builder::end() {
     DrawCommand& command = list_.commands.back();
     command.vertexCount = static_cast<std::uint32_t>(list_.vertices.size()) - command.firstVertex;
+}
+
+void Builder::endDroppingEmpty() {
+    end();
+    if (list_.commands.back().vertexCount == 0)
+        list_.commands.pop_back();
 }
 
 void Builder::quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, Color color) {
@@ -127,7 +139,7 @@ void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
     screen_.resize(world.size());
     Vec2 low(0.0f), high(0.0f);
     for (std::size_t v = 0; v < world.size(); ++v) {
-        screen_[v] = Vec2(screenFromWorld_ * Vec4(world[v], 1.0f));
+        screen_[v] = screenPoint(world[v]);
         low = v == 0 ? screen_[v] : glm::min(low, screen_[v]);
         high = v == 0 ? screen_[v] : glm::max(high, screen_[v]);
     }
@@ -153,10 +165,9 @@ void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
 
 void Builder::polyline(const Camera& camera, const PolylineRenderer& line) {
     const Bounds box = line.bounds();
-    auto toScreen = [&](Vec3 world) { return Vec2(screenFromWorld_ * Vec4(world, 1.0f)); };
     const Vec3 low = box.min(), high = box.max();
-    const Vec2 corners[4] = {toScreen(low), toScreen({high.x, low.y, low.z}), toScreen(high),
-                             toScreen({low.x, high.y, low.z})};
+    const Vec2 corners[4] = {screenPoint(low), screenPoint({high.x, low.y, low.z}), screenPoint(high),
+                             screenPoint({low.x, high.y, low.z})};
     if (!onScreen(corners))
         return;
     lineVertices_.clear();
@@ -171,16 +182,33 @@ void Builder::polyline(const Camera& camera, const PolylineRenderer& line) {
         bool finite = true;
         for (int k = 0; k < 3; ++k) {
             const PolylineVertex& corner = lineVertices_[i + std::size_t(k)];
-            triangle[k] = {toScreen(corner.position), corner.uv, corner.color};
+            triangle[k] = {screenPoint(corner.position), corner.uv, corner.color};
             finite = finite && std::isfinite(triangle[k].position.x) && std::isfinite(triangle[k].position.y);
         }
         // A vertex too far out for screen pixels in floats.
         if (finite)
             list_.vertices.insert(list_.vertices.end(), std::begin(triangle), std::end(triangle));
     }
-    end();
-    if (list_.commands.back().vertexCount == 0)
-        list_.commands.pop_back();
+    endDroppingEmpty();
+}
+
+void Builder::particles(const Camera& camera, const ParticleSystem& effect) {
+    if (effect.particles().empty())
+        return;
+    const Sprite* picture = effect.sprite.get();
+    const float largest = std::max(effect.startSize, effect.endSize) * pixelsPerUnit(camera);
+    begin(picture, picture && picture->pixelSize.y > 0.0f ? largest / picture->pixelSize.y : 1.0f);
+    // Particles are squares of the world's axes: one point to the screen, the rest along them.
+    const Vec2 acrossX(screenFromWorld_[0]), acrossY(screenFromWorld_[1]);
+    list_.vertices.reserve(list_.vertices.size() + 6 * effect.particles().size());
+    for (const Particle& particle : effect.particles()) {
+        const Vec2 half = 0.5f * effect.drawnSize(effect.sizeOf(particle));
+        const Vec2 centre = screenPoint(particle.position), x = acrossX * half.x, y = acrossY * half.y;
+        const Vec2 corners[4] = {centre - x - y, centre + x - y, centre + x + y, centre - x + y};
+        if (onScreen(corners))
+            quad(corners[0], corners[1], corners[2], corners[3], {0, 0}, {1, 1}, effect.colorOf(particle));
+    }
+    endDroppingEmpty();
 }
 
 void Builder::world(const Camera& camera) {
@@ -215,6 +243,8 @@ void Builder::world(const Camera& camera) {
                 this->mesh(camera, *mesh);
         } else if (auto* line = dynamic_cast<PolylineRenderer*>(drawable.renderer)) {
             polyline(camera, *line);
+        } else if (auto* effect = dynamic_cast<ParticleSystem*>(drawable.renderer)) {
+            particles(camera, *effect);
         }
     }
 }
