@@ -2,12 +2,14 @@
 
 #include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
+#include "props/PropComponents.h"
 
 namespace farm {
 
 void registerGame(platform::ComponentRegistry& registry) {
     registerCoreComponents(registry);
     registerCharacterComponents(registry);
+    registerPropComponents(registry);
 }
 
 } // namespace farm
