@@ -89,7 +89,7 @@ SOUNDS = {
     "chime": lambda: tone(0.6, [(1046.5, 1.0), (1568, 0.5), (2093, 0.25)], decay=5),
     "whoosh": lambda: tone(0.35, [(220, 0.2)], glide=1.5, attack=0.1, decay=8, noise=0.8),
     "music-box": lambda: melody([523.25, 659.25, 784.0, 659.25, 587.33, 698.46, 880.0, 698.46], 0.25),
-    "click": lambda: tone(0.05, [(1400, 1.0), (2600, 0.4)], glide=0.7, decay=70, noise=0.3),
+    "click": lambda: tone(0.07, [(1400, 1.0), (2600, 0.4)], glide=0.7, decay=70, noise=0.3),
     "water": lambda: water(1.0),
     "cuckoo": lambda: tone(0.22, [(784, 1.0), (1568, 0.2)], decay=10) + tone(0.3, [(622.25, 1.0), (1244.5, 0.2)], decay=8),
     "machine-hum": lambda: loop(1.0, [(110, 1.0), (220, 0.4), (330, 0.2)], wobble=4.0),
