@@ -53,6 +53,25 @@ def melody(notes, step):
     return samples
 
 
+def water(seconds, seed=11):
+    """Running water that loops: soft noise with small bubbles, none of them cut by the loop's end."""
+    count = int(seconds * RATE)
+    samples = []
+    state = seed
+    low = 0.0
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        low += 0.15 * ((state / 0x3FFFFFFF - 1.0) - low)
+        samples.append(0.5 * low)
+    step = count // 9
+    for k in range(9):
+        bubble = tone(0.05, [(500 + 90 * (k * 5 % 7), 1.0)], glide=1.8, decay=50)
+        start = k * step + (k * 37 % 11) * 40
+        for j, value in enumerate(bubble):
+            samples[start + j] += 0.6 * value
+    return samples
+
+
 def write(path, samples, gain=0.8):
     peak = max(1e-9, max(abs(s) for s in samples))
     frames = b"".join(struct.pack("<h", int(32767 * gain * s / peak)) for s in samples)
@@ -70,6 +89,9 @@ SOUNDS = {
     "chime": lambda: tone(0.6, [(1046.5, 1.0), (1568, 0.5), (2093, 0.25)], decay=5),
     "whoosh": lambda: tone(0.35, [(220, 0.2)], glide=1.5, attack=0.1, decay=8, noise=0.8),
     "music-box": lambda: melody([523.25, 659.25, 784.0, 659.25, 587.33, 698.46, 880.0, 698.46], 0.25),
+    "click": lambda: tone(0.07, [(1400, 1.0), (2600, 0.4)], glide=0.7, decay=70, noise=0.3),
+    "water": lambda: water(1.0),
+    "cuckoo": lambda: tone(0.22, [(784, 1.0), (1568, 0.2)], decay=10) + tone(0.3, [(622.25, 1.0), (1244.5, 0.2)], decay=8),
     "machine-hum": lambda: loop(1.0, [(110, 1.0), (220, 0.4), (330, 0.2)], wobble=4.0),
 }
 

@@ -37,13 +37,16 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // the bucket, the apple onto the table (which does not take it: it falls to the floor), into the
 // juicer and out of it onto the floor. Farm house: the bar's button pressed to open and to close
 // the bar, a character onto a chair, a mug into a character's hand, the pie onto the table's freed
-// point, a balloon and the teddy into the hands of another, a folded sweater onto the first.
+// point, a balloon and the teddy into the hands of another, a folded sweater onto the first; then
+// the props: the lamp lit, the water tap run and stopped, the cupboard opened, its cup onto the
+// table and the cupboard closed, an egg from the basket into a hand, the curtains drawn and, after
+// a pan to it, the cuckoo clock tapped twice.
 // Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
-    {"4.FarmHouseScene", "child-farm-house.json", 11.0, 5, -8.4f},
+    {"4.FarmHouseScene", "child-farm-house.json", 19.0, 7, -8.4f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
