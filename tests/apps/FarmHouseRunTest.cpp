@@ -237,7 +237,9 @@ TEST(FarmHouseRunTest, TheBarOpensWithTheCameraAndScrollsWithinItsLimits) {
 // ground (the floor spans the whole scene): nothing takes him, and he goes to the free point
 // nearest to where he was let go, point 0. Rosa, dropped on the bar near point 1, is seated
 // there. Then Sam is dragged along the bar, over point 1, over point 2 and back over point 0:
-// Rosa steps aside to open a gap under him, and Sam, let go, is seated in the gap.
+// Rosa steps aside to open a gap under him, and Sam, let go, is seated in the gap. Last, Rosa is
+// taken from point 1 and dropped beyond the right edge of the scene: she goes to point 6, the
+// free point nearest to her there, neither back to her own point nor to the first free one.
 TEST(FarmHouseRunTest, CharactersGoBackToTheBarAndStepAsideForADraggedOne) {
     const auto inBar = [](float x) { return onScreen({x, -7.35f}, openBarCamera); };
     Script script;
@@ -249,7 +251,8 @@ TEST(FarmHouseRunTest, CharactersGoBackToTheBarAndStepAsideForADraggedOne) {
         .moves(5.6, inBar(-4.8f), inBar(-1.6f), 4)
         .moves(6.2, inBar(-1.6f), inBar(-8.0f), 4)
         .touch(6.8, "up", inBar(-8.0f));
-    const FarmHouseRun run = runFarmHouse(script, 7.2, {3.6, 4.6, 5.55, 6.15, 6.75});
+    script.drag(7.3, inBar(-4.8f), onScreen({19.0f, -2.0f}, openBarCamera), 6);
+    const FarmHouseRun run = runFarmHouse(script, 8.2, {3.6, 4.6, 5.55, 6.15, 6.75, 7.2});
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(run.dump.is_object()) << "no readable dump";
 
@@ -289,9 +292,14 @@ TEST(FarmHouseRunTest, CharactersGoBackToTheBarAndStepAsideForADraggedOne) {
         EXPECT_NEAR(vec3(rosa.at("localPosition")).x, 0.0f, 1e-4f) << "she has walked onto the point";
     }
 
-    SCOPED_TRACE("Sam let go over point 0");
+    {
+        SCOPED_TRACE("Sam let go over point 0");
+        expectStandingOn(run.at(7.2), "Sam", 0);
+        expectStandingOn(run.at(7.2), "Rosa", 1);
+    }
+    SCOPED_TRACE("Rosa dropped on nothing");
+    expectStandingOn(run.dump, "Rosa", 6);
     expectStandingOn(run.dump, "Sam", 0);
-    expectStandingOn(run.dump, "Rosa", 1);
 }
 
 // Rosa, picked up by her middle at her feet's (-5.2, -3.5), is let go with her feet at
