@@ -39,7 +39,7 @@ void AttacherObjects::start() {
     initialPosition = transform().localPosition();
 }
 
-void AttacherObjects::update() {
+void AttacherObjects::lateUpdate() {
     if (endPoint && endingMovingPoint)
         endPoint->setWorldPosition(endingMovingPoint->worldPosition());
 }

@@ -34,7 +34,8 @@ public:
 private:
     void onEnable() override;
     void start() override;
-    void update() override;
+    // Late, so that the end is where the item's slide home or a hand's clip left it this frame.
+    void lateUpdate() override;
 };
 
 } // namespace farm

@@ -14,7 +14,7 @@ void ThreadRenderer::start() {
     myThreadRenderer->setPositionCount(length);
 }
 
-void ThreadRenderer::update() {
+void ThreadRenderer::lateUpdate() {
     if (!myThreadRenderer)
         return;
     // Points taken off the list after start-up are no longer drawn.

@@ -18,7 +18,8 @@ public:
 
 protected:
     void start() override;
-    void update() override;
+    // After the item has moved the thread's end (its thread is made after it, so it steps later).
+    void lateUpdate() override;
 };
 
 } // namespace farm

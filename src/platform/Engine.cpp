@@ -40,9 +40,7 @@ void Engine::step(float realDeltaSeconds) {
     for (int i = 0; i < physicsSteps; ++i) {
         time_.beginPhysicsStep();
         input_.beginPhysicsStep();
-        for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
-            if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-                Lifecycle::fixedUpdate(*component);
+        runEach(&Lifecycle::fixedUpdate);
     }
     time_.endPhysicsSteps();
     input_.endPhysicsSteps();
@@ -54,15 +52,21 @@ void Engine::step(float realDeltaSeconds) {
         log_.error(std::string("A button's click failed: ") + error.what());
     }
     routePointer();
-    for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
-        if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-            Lifecycle::update(*component);
+    runEach(&Lifecycle::update);
 
     routines_.resumeDue();
     tweens_.advance();
+    runEach(&Lifecycle::lateUpdate);
     processDestroys();
     compactTracked();
     switchSceneIfDue();
+}
+
+void Engine::runEach(void (*step)(Component&)) {
+    // Components made during the step wait for the next frame.
+    for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
+        if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
+            step(*component);
 }
 
 void Engine::routePointer() {

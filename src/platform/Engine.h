@@ -128,6 +128,8 @@ private:
     void untrack(Component& component);
     void queueStart(Component& component);
     void runStarts();
+    // One step for every started, enabled component, in the order they were made.
+    void runEach(void (*step)(Component&));
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);

@@ -61,6 +61,8 @@ protected:
     virtual void onEnable() {}
     virtual void start() {}
     virtual void update() {}
+    // Every frame after the routines and tweens: for what follows where they left things.
+    virtual void lateUpdate() {}
     virtual void fixedUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}

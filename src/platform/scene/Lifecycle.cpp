@@ -37,6 +37,8 @@ std::string_view Lifecycle::stepName(Step step) {
         return "start";
     case Step::Update:
         return "update";
+    case Step::LateUpdate:
+        return "lateUpdate";
     case Step::FixedUpdate:
         return "fixedUpdate";
     case Step::OnDisable:
@@ -67,6 +69,9 @@ void Lifecycle::run(Component& component, Step step) {
             break;
         case Step::Update:
             component.update();
+            break;
+        case Step::LateUpdate:
+            component.lateUpdate();
             break;
         case Step::FixedUpdate:
             component.fixedUpdate();
@@ -261,6 +266,8 @@ void Lifecycle::start(Component& component) {
 }
 
 void Lifecycle::update(Component& component) { run(component, Step::Update); }
+
+void Lifecycle::lateUpdate(Component& component) { run(component, Step::LateUpdate); }
 
 void Lifecycle::fixedUpdate(Component& component) { run(component, Step::FixedUpdate); }
 

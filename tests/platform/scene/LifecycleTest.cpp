@@ -53,6 +53,19 @@ protected:
     void update() override { Journal::entries.push_back("update"); }
 };
 
+// Notes, in its late step, where its object is.
+class LateWatcher final : public Component {
+public:
+    std::vector<float> seenX;
+
+protected:
+    void update() override { Journal::entries.push_back("update"); }
+    void lateUpdate() override {
+        Journal::entries.push_back("lateUpdate");
+        seenX.push_back(transform().worldPosition().x);
+    }
+};
+
 // Throws from one chosen step.
 class Faulty final : public Component {
 public:
@@ -146,6 +159,22 @@ TEST_F(LifecycleTest, StartPrecedesTheFirstPhysicsStep) {
     world.create("A").addComponent<Stepper>();
     world.step(2, 0.02f);
     EXPECT_THAT(Journal::entries, ElementsAre("start", "fixedUpdate", "update", "fixedUpdate", "update"));
+}
+
+// A thread's end must be where a sliding item is drawn, not where it was before the slide's step.
+TEST_F(LifecycleTest, LateUpdateFollowsUpdateAndSeesWhereTheFramesTweenLeftThings) {
+    GameObject& object = world.create("A");
+    auto& watcher = object.addComponent<LateWatcher>();
+    world.engine().tweens().moveX(object.transform(), 4.0f, 4 * TestWorld::frame).setEase(Ease::Linear);
+    std::vector<float> actualX;
+    for (int frame = 0; frame < 3; ++frame) {
+        world.step();
+        actualX.push_back(object.transform().worldPosition().x);
+    }
+    EXPECT_THAT(Journal::entries,
+                ElementsAre("update", "lateUpdate", "update", "lateUpdate", "update", "lateUpdate"));
+    EXPECT_EQ(watcher.seenX, actualX);
+    EXPECT_GT(actualX.front(), 0.0f) << "the tween moved the object in the first frame";
 }
 
 TEST_F(LifecycleTest, ObjectCreatedSwitchedOffWakesOnlyWhenFirstSwitchedOn) {
