@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -140,7 +141,12 @@ inline std::string bytesOf(const std::filesystem::path& file) {
 
 class SaverStage {
 public:
-    explicit SaverStage(const Json& objects = roomObjects()) : text_(sceneText(objects)) {
+    // The save file goes to `dataFolder` when one is given.
+    explicit SaverStage(const Json& objects = roomObjects(),
+                        const std::optional<std::filesystem::path>& dataFolder = std::nullopt)
+        : text_(sceneText(objects)) {
+        if (dataFolder)
+            stage.world.engine().setDataFolder(*dataFolder);
         stage.world.openSceneText(text_);
         stage.world.step();
     }
