@@ -33,9 +33,9 @@ public:
     // Opens --scene, else the project's first scene.
     bool openScene(std::string& problem);
     // The run's clock (seconds since it began, the clock of the input script, --save-at and
-    // --dump-at) reads this before a frame: makes the --save-at saves now due, takes the --dump-at
-    // dumps now due, feeds the scripted events now due (from pixels of --screen to the engine's screen as it is now) and stamps the frame's
-    // sounds with this time.
+    // --dump-at) reads this before a frame: stamps the frame's sounds and log lines with this
+    // time, makes the --save-at saves now due, takes the --dump-at dumps now due and feeds the
+    // scripted events now due (from pixels of --screen to the engine's screen as it is now).
     void beginFrame(double seconds);
     // The run ended at this time of its clock: makes the saves and takes the dumps due by then,
     // leaves out any later ones, and writes --dump, when asked for.

@@ -111,7 +111,8 @@ struct Misfits {
 
     void report(Log& log) const {
         if (!lengths.empty())
-            log.info("Save file does not fit the scene's lists (" + joined(lengths) + "); what fits is restored");
+            log.info("Save file does not fit the scene's lists (" + joined(lengths) +
+                     "); what fits is restored");
         if (hierarchyEntries > 0)
             log.info("Save file's hierarchy has " + std::to_string(hierarchyEntries) +
                      " entries outside arrayOfAllObjects or inside their own object; they are skipped");
@@ -125,7 +126,8 @@ struct Misfits {
         if (cameraX)
             values.push_back("the camera's x");
         if (!values.empty())
-            log.info("Save file holds values the scene cannot take (" + joined(values) + "); they are skipped");
+            log.info("Save file holds values the scene cannot take (" + joined(values) +
+                     "); they are skipped");
     }
 
     static std::string joined(const std::vector<std::string>& parts) {
@@ -295,8 +297,9 @@ void StateSaverAndLoader::KeepAside(const std::string& problem) {
         if (fs::exists(fs::symlink_status(aside, error)))
             continue;
         fs::rename(pathName, aside, error);
-        log().info(unreadable + (error ? "it stays, as it cannot be moved aside: " + error.message()
-                                       : "it is kept as " + aside.string()) +
+        log().info(unreadable +
+                   (error ? "it stays, as it cannot be moved aside: " + error.message()
+                          : "it is kept as " + aside.string()) +
                    "; the scene starts as on a first visit");
         break;
     }
@@ -323,9 +326,10 @@ void StateSaverAndLoader::Restore(const MyLevelData& data) {
 
     const auto listed = static_cast<std::int64_t>(arrayOfAllObjects.size());
     for (const serializationInfo& entry : data.arrayOfStructure) {
-        const bool inList = entry.childIndex >= 0 && entry.childIndex < listed &&
-                            entry.parentIndex >= -1 && entry.parentIndex < listed;
-        Transform* child = inList ? arrayOfAllObjects[static_cast<std::size_t>(entry.childIndex)].get() : nullptr;
+        const bool inList = entry.childIndex >= 0 && entry.childIndex < listed && entry.parentIndex >= -1 &&
+                            entry.parentIndex < listed;
+        Transform* child =
+            inList ? arrayOfAllObjects[static_cast<std::size_t>(entry.childIndex)].get() : nullptr;
         Transform* parent = inList && entry.parentIndex >= 0
                                 ? arrayOfAllObjects[static_cast<std::size_t>(entry.parentIndex)].get()
                                 : nullptr;
@@ -347,12 +351,15 @@ void StateSaverAndLoader::Restore(const MyLevelData& data) {
         }
     }
 
-    for (std::size_t j = 0; j < arrayOfGeneratorsObjects.size() && j < data.arrayOfGeneratorObjectUsed.size(); ++j)
+    for (std::size_t j = 0; j < arrayOfGeneratorsObjects.size() && j < data.arrayOfGeneratorObjectUsed.size();
+         ++j)
         if (ObjectGenerator* generator = arrayOfGeneratorsObjects[j].get())
             generator->currentIndexToActive = data.arrayOfGeneratorObjectUsed[j];
 
-    for (std::size_t j = 0; j < arrayOfSwitcherObjects.size() && j < data.arrayOfSwitcherObjectsUsed.size(); ++j)
-        if (SwitcherObject* switcher = arrayOfSwitcherObjects[j].get(); switcher && !data.arrayOfSwitcherObjectsUsed[j])
+    for (std::size_t j = 0; j < arrayOfSwitcherObjects.size() && j < data.arrayOfSwitcherObjectsUsed.size();
+         ++j)
+        if (SwitcherObject* switcher = arrayOfSwitcherObjects[j].get();
+            switcher && !data.arrayOfSwitcherObjectsUsed[j])
             switcher->OnMouseDown();
 
     for (std::size_t j = 0;

@@ -42,7 +42,7 @@ TEST(OptionsTest, EveryOptionInAnyOrder) {
                                        "30",         "--scene",   "Example",  "--input",       "in.json",
                                        "--data-dir", "data",      "--screen", "800x600",       "--dump-at",
                                        "0",          "--content", "other",    "--seconds",     "2",
-                                       "--headless", "--dump-at", "2",         "--save-at",     "1",
+                                       "--headless", "--dump-at", "2",        "--save-at",     "1",
                                        "--save-at",  "0.5"},
                                       problem);
     ASSERT_TRUE(options) << problem;

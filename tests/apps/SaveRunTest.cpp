@@ -59,11 +59,10 @@ Json kept(const Json& object) {
                  {"y", std::round(local[1].get<double>() * 1000.0)},
                  {"scale", std::round(object.at("localScale")[0].get<double>() * 1000.0)},
                  {"renderers", object.at("renderers")}};
-    for (const auto& [type, field] : {std::pair{"Interactable", "isAllowToDrag"},
-                                      std::pair{"SwitcherObject", "touchCount"},
-                                      std::pair{"StateChangerObject", "touchCount"},
-                                      std::pair{"ObjectGenerator", "currentIndexToActive"},
-                                      std::pair{"SpriteRenderer", "sprite"}})
+    for (const auto& [type, field] :
+         {std::pair{"Interactable", "isAllowToDrag"}, std::pair{"SwitcherObject", "touchCount"},
+          std::pair{"StateChangerObject", "touchCount"}, std::pair{"ObjectGenerator", "currentIndexToActive"},
+          std::pair{"SpriteRenderer", "sprite"}})
         if (const Json* fields = fieldsOf(object, type))
             kept[std::string(type) + "." + field] = fields->at(field);
     return kept;
@@ -72,8 +71,8 @@ Json kept(const Json& object) {
 TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
     TemporaryFolder folder;
     Json objects = roomObjects({{"arrayOfAllObjects",
-                                 {"#cup", "#hat", "#stool", "#room", "#spoon", "#shelf-0", "#shelf-1", "#shelf",
-                                  "#egg-0", "#egg-1", "#nest"}}});
+                                 {"#cup", "#hat", "#stool", "#room", "#spoon", "#shelf-0", "#shelf-1",
+                                  "#shelf", "#egg-0", "#egg-1", "#nest"}}});
     objects.push_back({{"name", "Floor"},
                        {"tag", "Ground"},
                        {"transform", {{"position", {-1, -1.5}}}},
@@ -92,14 +91,16 @@ TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
     const std::string firstDump = (folder.path() / "first-dump.json").string();
     const std::string secondDump = (folder.path() / "second-dump.json").string();
 
-    const RunResult first = runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "5", "--input", input,
-                                                 "--save-at", "4.5", "--dump", firstDump, "--data-dir", data});
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "5", "--input", input, "--save-at",
+                             "4.5", "--dump", firstDump, "--data-dir", data});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_THAT(first.out, ::testing::HasSubstr("State is Saving,..."));
     ASSERT_TRUE(std::filesystem::exists(folder.path() / "data" / "saved-room.dat"));
 
-    const RunResult second = runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "1.5", "--dump",
-                                                  secondDump, "--dump-at", "0.9", "--data-dir", data});
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "1.5", "--dump", secondDump,
+                             "--dump-at", "0.9", "--data-dir", data});
     ASSERT_EQ(second.status, 0) << second.err;
     const Json saved = readJsonFile(firstDump, firstDump);
     const Json restored = readJsonFile(secondDump, secondDump);
@@ -127,15 +128,17 @@ TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
     std::vector<std::string> replayed;
     for (const Json& sound : restored.at("sounds"))
         if (sound.at("t").get<double>() >= 0.9)
-            replayed.push_back(sound.at("clip").get<std::string>() + " on " + sound.at("source").get<std::string>());
+            replayed.push_back(sound.at("clip").get<std::string>() + " on " +
+                               sound.at("source").get<std::string>());
     EXPECT_THAT(replayed, ElementsAre("sounds/tap.wav on Lamp", "sounds/chime.wav on Sound Manager",
                                       "sounds/chime.wav on Sound Manager"));
 }
 
 TEST(SaveRunTest, ASaveAskedOfASceneWithoutASaverSaysSoInOneLine) {
     TemporaryFolder folder;
-    const RunResult run = runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.5", "--save-at",
-                                               "0.25", "--data-dir", (folder.path() / "data").string()});
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.5", "--save-at", "0.25",
+                             "--data-dir", (folder.path() / "data").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ::testing::HasSubstr("--save-at 0.25: the scene has no StateSaverAndLoader\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "data"));

@@ -30,12 +30,14 @@ Json crowd() {
     Json objects = Json::array();
     Json listed = Json::array();
     for (int k = 0; k < itemCount; ++k) {
-        objects.push_back(
-            {{"id", "i" + std::to_string(k)}, {"name", "Item"}, {"components", {{{"type", "Interactable"}}}}});
+        objects.push_back({{"id", "i" + std::to_string(k)},
+                           {"name", "Item"},
+                           {"components", {{{"type", "Interactable"}}}}});
         listed.push_back("#i" + std::to_string(k) + ":Interactable");
     }
     objects.push_back(
-        {{"name", "Saver"}, {"components", {{{"type", "StateSaverAndLoader"}, {"arrayOfObjectStateToSave", listed}}}}});
+        {{"name", "Saver"},
+         {"components", {{{"type", "StateSaverAndLoader"}, {"arrayOfObjectStateToSave", listed}}}}});
     return objects;
 }
 
@@ -105,7 +107,8 @@ TEST(KillDuringSaves, TheFileAlwaysReadsAsTheOldWorldOrTheNew) {
         ::close(pipeEnds[0]);
         saves += finished;
         for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-            if (entry.path().filename().string().rfind("farmplay-test-" + std::to_string(child) + "-", 0) == 0)
+            if (entry.path().filename().string().rfind("farmplay-test-" + std::to_string(child) + "-", 0) ==
+                0)
                 fs::remove_all(entry.path());
 
         const fs::path file = folder.path() / "scene.dat";
@@ -119,8 +122,8 @@ TEST(KillDuringSaves, TheFileAlwaysReadsAsTheOldWorldOrTheNew) {
         EXPECT_NE(sign, 0.0f) << "a world of neither save";
         mid += sign == -signOfSave(finished - 1);
     }
-    std::printf("%d kills, %ld saves finished, %d kills after a rename and before its report\n", rounds, saves,
-                mid);
+    std::printf("%d kills, %ld saves finished, %d kills after a rename and before its report\n", rounds,
+                saves, mid);
 }
 
 } // namespace

@@ -21,8 +21,8 @@ namespace saver_stage {
 using namespace drag_stage;
 
 // The saver's lists name the items in this order: entry i of the per-item arrays.
-inline const char* const savedItems[] = {"Cup", "Hat", "Room/Stool", "Shelf/Point 0/Spoon", "Nest/Egg 0",
-                                         "Nest/Egg 1"};
+inline const char* const savedItems[] = {"Cup",        "Hat",       "Room/Stool", "Shelf/Point 0/Spoon",
+                                         "Nest/Egg 0", "Nest/Egg 1"};
 enum SavedItem { Cup, Hat, Stool, Spoon, Egg0, Egg1 };
 
 inline Json withId(Json object, const std::string& id) {
@@ -30,7 +30,8 @@ inline Json withId(Json object, const std::string& id) {
     return object;
 }
 
-inline Json point(const std::string& id, const std::string& name, Vec2 at, const Json& children = Json::array()) {
+inline Json point(const std::string& id, const std::string& name, Vec2 at,
+                  const Json& children = Json::array()) {
     return {{"id", id}, {"name", name}, {"transform", {{"position", {at.x, at.y}}}}, {"children", children}};
 }
 
@@ -48,7 +49,9 @@ inline Json area(const std::string& id, const std::string& name, Vec2 at, const 
 }
 
 inline Json sprite(int order, const std::string& layer = "Default") {
-    return {{"type", "SpriteRenderer"}, {"sprite", "art/items/egg.svg"}, {"sortingOrder", order},
+    return {{"type", "SpriteRenderer"},
+            {"sprite", "art/items/egg.svg"},
+            {"sortingOrder", order},
             {"sortingLayer", layer}};
 }
 
@@ -59,7 +62,8 @@ inline Json roomObjects(const Json& saverFields = Json::object()) {
                        {{"name", "Saucer"}, {"components", {sprite(18)}}}};
     Json hat = withId(itemObject("Hat", {0.0f, -2.0f}, 12), "hat");
     hat["components"][0]["sortingLayer"] = "Character_Layer";
-    Json plate = itemObject("Plate", {0.9f, 0.3f}, 8, {{"arrayOfAreasToCollideWith", {"#table:BoxCollider2D"}}});
+    Json plate =
+        itemObject("Plate", {0.9f, 0.3f}, 8, {{"arrayOfAreasToCollideWith", {"#table:BoxCollider2D"}}});
     Json spoon = withId(itemObject("Spoon", {0.0f, 0.0f}, 6), "spoon");
     Json eggs = Json::array({withId(itemObject("Egg 0", {0.0f, 0.0f}, 10), "egg-0"),
                              withId(itemObject("Egg 1", {1.0f, 0.0f}, 11), "egg-1")});
@@ -86,12 +90,12 @@ inline Json roomObjects(const Json& saverFields = Json::object()) {
                     {"components", {{{"type", "BoxCollider2D"}, {"size", {1, 1}}}, component}},
                     {"children", children}};
     };
-    Json window = prop("window", "Window", {-6.0f, 0.0f},
-                       {{"type", "StateChangerObject"},
-                        {"isSpriteBased", true},
-                        {"arrayOfSpritesToChangeWith",
-                         {"art/items/apple.svg", "art/items/carrot.svg", "art/items/egg.svg"}},
-                        {"tappingSound", "sounds/chime.wav"}});
+    Json window = prop(
+        "window", "Window", {-6.0f, 0.0f},
+        {{"type", "StateChangerObject"},
+         {"isSpriteBased", true},
+         {"arrayOfSpritesToChangeWith", {"art/items/apple.svg", "art/items/carrot.svg", "art/items/egg.svg"}},
+         {"tappingSound", "sounds/chime.wav"}});
     window["components"].push_back({{"type", "SpriteRenderer"}, {"sprite", "art/items/milk-bottle.svg"}});
     return Json::array(
         {{{"name", "Saver"}, {"components", {saver}}},
@@ -104,7 +108,8 @@ inline Json roomObjects(const Json& saverFields = Json::object()) {
          area("table", "Table", {3.0f, -1.0f},
               {point("table-0", "Point 0", {-1.0f, 0.0f}), point("table-1", "Point 1", {1.0f, 0.0f}), plate}),
          area("shelf", "Shelf", {-4.0f, 3.0f},
-              {point("shelf-0", "Point 0", {-1.0f, 0.0f}, Json::array({spoon})), point("shelf-1", "Point 1", {1.0f, 0.0f})}),
+              {point("shelf-0", "Point 0", {-1.0f, 0.0f}, Json::array({spoon})),
+               point("shelf-1", "Point 1", {1.0f, 0.0f})}),
          {{"name", "Cupboard"},
           {"components",
            {{{"type", "LockerObject"},
@@ -112,7 +117,9 @@ inline Json roomObjects(const Json& saverFields = Json::object()) {
              {"isWorkingIndependently", false},
              {"isAngleBased", false}}}}},
          prop("lamp", "Lamp", {-6.0f, -3.0f},
-              {{"type", "SwitcherObject"}, {"arrayOfToTurnOn", {"#glow"}}, {"tappingSound", "sounds/tap.wav"}}),
+              {{"type", "SwitcherObject"},
+               {"arrayOfToTurnOn", {"#glow"}},
+               {"tappingSound", "sounds/tap.wav"}}),
          {{"id", "glow"}, {"name", "Glow"}, {"active", false}},
          window,
          {{"id", "nest"}, {"name", "Nest"}, {"transform", {{"position", {6, 3}}}}, {"children", eggs}},

@@ -140,8 +140,8 @@ TEST_F(SaverTest, TheHierarchyNamesParentsByTheirFirstIndexInTheList) {
     room.saver().SaveTheState();
     const MyLevelData data = room.saved();
     ASSERT_EQ(data.arrayOfStructure.size(), 11u);
-    const std::vector<std::pair<int, int>> expected = {
-        {0, -1}, {1, -1}, {2, 3}, {3, -1}, {4, 5}, {5, -1}, {6, -1}, {7, 9}, {8, 9}, {9, -1}, {0, -1}};
+    const std::vector<std::pair<int, int>> expected = {{0, -1}, {1, -1}, {2, 3}, {3, -1}, {4, 5}, {5, -1},
+                                                       {6, -1}, {7, 9},  {8, 9}, {9, -1}, {0, -1}};
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(data.arrayOfStructure[k].childIndex, expected[k].first) << k;
         EXPECT_EQ(data.arrayOfStructure[k].parentIndex, expected[k].second) << k;
@@ -214,7 +214,8 @@ TEST_F(SaverTest, SwitchedOffItemsSaveTheLayerOfTheirSwitchedOffRenderers) {
 }
 
 TEST(SaverLayers, AnItemWithoutRenderersIsSavedOnTheDefaultLayer) {
-    Json bare = {{"id", "peg"}, {"name", "Peg"}, {"active", false}, {"components", {{{"type", "Interactable"}}}}};
+    Json bare = {
+        {"id", "peg"}, {"name", "Peg"}, {"active", false}, {"components", {{{"type", "Interactable"}}}}};
     Json objects = roomObjects({{"arrayOfObjectStateToSave", {"#peg:Interactable"}}});
     objects.push_back(bare);
     SaverStage room(objects);
@@ -366,8 +367,8 @@ TEST_P(UnreadableTest, IsKeptAsideAndTheSceneStartsAsOnAFirstVisit) {
         EXPECT_EQ(bytesOf(aside), bytes);
         const auto lines = linesStarting(room, "Save file cannot be read (");
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
-        EXPECT_THAT(lines.back(), HasSubstr("it is kept as " + aside.string() +
-                                            "; the scene starts as on a first visit"));
+        EXPECT_THAT(lines.back(),
+                    HasSubstr("it is kept as " + aside.string() + "; the scene starts as on a first visit"));
         EXPECT_THAT(ordersOf(room.stage.object("Cup")), ElementsAre(400, 403, 398));
         EXPECT_EQ(pathOf(&room.stage.transform("Table/Point 1/Plate")), "Table/Point 1/Plate");
     }
@@ -384,7 +385,8 @@ std::string truncatedSave() {
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
                          ::testing::Values(Unreadable{"empty", [] { return std::string(); }},
-                                           Unreadable{"text", [] { return std::string("{\"not\": \"a save\"}"); }},
+                                           Unreadable{"text",
+                                                      [] { return std::string("{\"not\": \"a save\"}"); }},
                                            Unreadable{"truncated", truncatedSave}),
                          [](const auto& info) { return std::string(info.param.name); });
 
