@@ -122,8 +122,13 @@ TEST(KillDuringSaves, TheFileAlwaysReadsAsTheOldWorldOrTheNew) {
         EXPECT_NE(sign, 0.0f) << "a world of neither save";
         mid += sign == -signOfSave(finished - 1);
     }
-    std::printf("%d kills, %ld saves finished, %d kills after a rename and before its report\n", rounds,
-                saves, mid);
+    // A kill before the rename leaves its temporary file behind; the save file is never harmed.
+    int leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        leftovers += entry.path().filename().string().rfind(".scene.dat.", 0) == 0;
+    std::printf("%d kills, %ld saves finished, %d kills after a rename and before its report, %d temporary "
+                "files left\n",
+                rounds, saves, mid, leftovers);
 }
 
 } // namespace
