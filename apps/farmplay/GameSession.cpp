@@ -3,12 +3,14 @@
 #include "SceneDump.h"
 
 #include "game/Game.h"
+#include "persistence/StateSaverAndLoader.h"
 #include "platform/content/ContentError.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #ifndef FARM_CONTENT_DIR
 #error "FARM_CONTENT_DIR names the content folder the runner uses by default"
@@ -99,6 +101,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     engine_->screen() = {options.screenWidth, options.screenHeight};
     dumpTimes_ = options.dumpTimes;
     std::sort(dumpTimes_.begin(), dumpTimes_.end(), std::greater<>());
+    saveTimes_ = options.saveTimes;
+    std::sort(saveTimes_.begin(), saveTimes_.end(), std::greater<>());
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
     engine_->log().addSink(logRecord_);
@@ -115,9 +119,10 @@ bool GameSession::openScene(std::string& problem) {
 }
 
 void GameSession::beginFrame(double seconds) {
-    takeDueDumps(seconds);
     sounds_->setTime(seconds);
     logRecord_.setTime(seconds);
+    makeDueSaves(seconds);
+    takeDueDumps(seconds);
     if (script_) {
         const Screen& screen = engine_->screen();
         script_->feedUntil(seconds, engine_->input(),
@@ -127,6 +132,9 @@ void GameSession::beginFrame(double seconds) {
 }
 
 bool GameSession::finish(double seconds, std::string& problem) {
+    sounds_->setTime(seconds);
+    logRecord_.setTime(seconds);
+    makeDueSaves(seconds);
     takeDueDumps(seconds);
     if (!options_.dumpFile)
         return true;
@@ -155,6 +163,19 @@ void GameSession::takeDueDumps(double seconds) {
         at["t"] = dumpTimes_.back();
         dumpsAt_.push_back(std::move(at));
         dumpTimes_.pop_back();
+    }
+}
+
+void GameSession::makeDueSaves(double seconds) {
+    while (!saveTimes_.empty() && saveTimes_.back() <= seconds + InputScript::timeTolerance) {
+        if (farm::StateSaverAndLoader* saver = farm::StateSaverAndLoader::instance.get()) {
+            saver->SaveTheState();
+        } else {
+            std::ostringstream line;
+            line << "--save-at " << saveTimes_.back() << ": the scene has no StateSaverAndLoader";
+            engine_->log().info(line.str());
+        }
+        saveTimes_.pop_back();
     }
 }
 

@@ -32,13 +32,13 @@ public:
 
     // Opens --scene, else the project's first scene.
     bool openScene(std::string& problem);
-    // The run's clock (seconds since it began, the clock of the input script and of --dump-at)
-    // reads this before a frame: takes the --dump-at dumps now due, feeds the scripted events now
-    // due (from pixels of --screen to the engine's screen as it is now) and stamps the frame's
-    // sounds with this time.
+    // The run's clock (seconds since it began, the clock of the input script, --save-at and
+    // --dump-at) reads this before a frame: stamps the frame's sounds and log lines with this
+    // time, makes the --save-at saves now due, takes the --dump-at dumps now due and feeds the
+    // scripted events now due (from pixels of --screen to the engine's screen as it is now).
     void beginFrame(double seconds);
-    // The run ended at this time of its clock: takes the --dump-at dumps due by then, leaves out
-    // any later ones, and writes --dump, when asked for.
+    // The run ended at this time of its clock: makes the saves and takes the dumps due by then,
+    // leaves out any later ones, and writes --dump, when asked for.
     bool finish(double seconds, std::string& problem);
     // Sound goes to these speakers from now on; null: to the engine's recorder.
     void playThrough(platform::AudioBackend* speakers);
@@ -52,6 +52,8 @@ private:
     // The scene, the game's process-wide state, the sounds and the log so far.
     platform::Json dump() const;
     void takeDueDumps(double seconds);
+    // Asks the scene's saver to save, as a scene exit does.
+    void makeDueSaves(double seconds);
 
     Options options_;
     platform::ProjectSettings project_;
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<SoundLog> sounds_;
     std::unique_ptr<platform::Engine> engine_;
     std::vector<double> dumpTimes_; // still to take, latest first
+    std::vector<double> saveTimes_; // still to make, latest first
     platform::Json dumpsAt_ = platform::Json::array();
 };
 

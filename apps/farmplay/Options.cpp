@@ -3,18 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace farmplay {
 
 const char* const usage =
     "usage: farmplay [--scene SCENE] [--screen WxH] [--seconds S] [--fps N] [--input FILE]\n"
-    "                [--dump FILE [--dump-at T]...] [--screenshot FILE] [--data-dir DIR] [--content DIR]\n"
-    "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE]\n"
-    "                [--dump FILE [--dump-at T]...] [--screenshot FILE] [--data-dir DIR] [--screen WxH]\n"
+    "                [--dump FILE [--dump-at T]...] [--save-at T]... [--screenshot FILE] [--data-dir DIR]\n"
     "                [--content DIR]\n"
+    "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE]\n"
+    "                [--dump FILE [--dump-at T]...] [--save-at T]... [--screenshot FILE] [--data-dir DIR]\n"
+    "                [--screen WxH] [--content DIR]\n"
     "The first opens the game's window (--screen is its size; it closes after S seconds if given;\n"
     "--fps caps its frame rate), the second runs without one at the fixed frame rate --fps.\n"
     "--dump writes the scene at the end, and also at each --dump-at time of the run;\n"
+    "--save-at saves the scene at that time of the run, as leaving it through a door does;\n"
     "--screenshot writes the last frame as a PNG.";
 
 namespace {
@@ -77,13 +80,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.inputFile = value;
         } else if (option == "--dump") {
             options.dumpFile = value;
-        } else if (option == "--dump-at") {
+        } else if (option == "--dump-at" || option == "--save-at") {
             double time = 0.0;
             if (!parseSeconds(value, time) || time < 0.0) {
-                problem = "--dump-at needs a time of the run in seconds, 0 or more, not \"" + value + "\"";
+                problem = option + " needs a time of the run in seconds, 0 or more, not \"" + value + "\"";
                 return std::nullopt;
             }
-            options.dumpTimes.push_back(time);
+            (option == "--dump-at" ? options.dumpTimes : options.saveTimes).push_back(time);
         } else if (option == "--screenshot") {
             options.screenshotFile = value;
         } else if (option == "--data-dir") {
@@ -111,12 +114,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         problem = "--dump-at needs --dump, the file its dumps go into";
         return std::nullopt;
     }
-    for (double time : options.dumpTimes)
-        if (secondsGiven && time > options.seconds) {
-            problem = "--dump-at " + secondsText(time) + " is past the end of the run (--seconds " +
-                      secondsText(options.seconds) + ")";
-            return std::nullopt;
-        }
+    for (const auto& [option, times] : {std::pair{"--dump-at", &options.dumpTimes},
+                                        std::pair{"--save-at", &options.saveTimes}})
+        for (double time : *times)
+            if (secondsGiven && time > options.seconds) {
+                problem = std::string(option) + " " + secondsText(time) + " is past the end of the run (--seconds " +
+                          secondsText(options.seconds) + ")";
+                return std::nullopt;
+            }
     return options;
 }
 

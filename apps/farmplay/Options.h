@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::filesystem::path> dumpFile;
     // Times of the run, in seconds, at which --dump also takes the scene, in the order given.
     std::vector<double> dumpTimes;
+    // Times of the run, in seconds, at which the scene's saver saves, as a scene exit would.
+    std::vector<double> saveTimes;
     // A PNG of the last frame.
     std::optional<std::filesystem::path> screenshotFile;
     std::optional<std::filesystem::path> dataDir;

@@ -2,6 +2,7 @@
 
 #include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
+#include "persistence/PersistenceComponents.h"
 #include "props/PropComponents.h"
 
 namespace farm {
@@ -10,6 +11,7 @@ void registerGame(platform::ComponentRegistry& registry) {
     registerCoreComponents(registry);
     registerCharacterComponents(registry);
     registerPropComponents(registry);
+    registerPersistenceComponents(registry);
 }
 
 } // namespace farm

@@ -31,6 +31,7 @@ TEST(OptionsTest, DefaultsForAPlainHeadlessRun) {
     EXPECT_FALSE(options->inputFile);
     EXPECT_FALSE(options->dumpFile);
     EXPECT_TRUE(options->dumpTimes.empty());
+    EXPECT_TRUE(options->saveTimes.empty());
     EXPECT_FALSE(options->dataDir);
     EXPECT_FALSE(options->contentDir);
 }
@@ -41,7 +42,8 @@ TEST(OptionsTest, EveryOptionInAnyOrder) {
                                        "30",         "--scene",   "Example",  "--input",       "in.json",
                                        "--data-dir", "data",      "--screen", "800x600",       "--dump-at",
                                        "0",          "--content", "other",    "--seconds",     "2",
-                                       "--headless", "--dump-at", "2"},
+                                       "--headless", "--dump-at", "2",        "--save-at",     "1",
+                                       "--save-at",  "0.5"},
                                       problem);
     ASSERT_TRUE(options) << problem;
     EXPECT_EQ(options->scene, "Example");
@@ -50,6 +52,7 @@ TEST(OptionsTest, EveryOptionInAnyOrder) {
     EXPECT_EQ(options->inputFile, std::filesystem::path("in.json"));
     EXPECT_EQ(options->dumpFile, std::filesystem::path("out/dump.json"));
     EXPECT_EQ(options->dumpTimes, (std::vector<double>{1.5, 0, 2})) << "in the order given";
+    EXPECT_EQ(options->saveTimes, (std::vector<double>{1, 0.5}));
     EXPECT_EQ(options->dataDir, std::filesystem::path("data"));
     EXPECT_EQ(options->contentDir, std::filesystem::path("other"));
     EXPECT_EQ(options->screenWidth, 800);
@@ -158,6 +161,11 @@ TEST(OptionsTest, BadCommandLines) {
         {{"--headless", "--seconds", "1", "--dump", "d.json", "--dump-at", "1.25"},
          "--dump-at 1.25 is past the end of the run (--seconds 1)"},
         {{"--dump", "d.json", "--dump-at", "3", "--seconds", "2.5"}, "--dump-at 3 is past the end"},
+        {{"--headless", "--seconds", "1", "--save-at", "-1"}, "--save-at needs a time of the run"},
+        {{"--headless", "--seconds", "1", "--save-at", "later"}, "later"},
+        {{"--headless", "--seconds", "1", "--save-at"}, "--save-at needs a value"},
+        {{"--headless", "--seconds", "1", "--save-at", "0.5", "--save-at", "1.5"},
+         "--save-at 1.5 is past the end of the run (--seconds 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));

@@ -1,0 +1,424 @@
+#include "persistence/StateSaverAndLoader.h"
+
+#include "characters/CharacterBarController.h"
+#include "core/Interactable.h"
+#include "core/PlacingObjectData.h"
+#include "persistence/LevelDataFile.h"
+#include "persistence/MyLevelData.h"
+#include "platform/storage/AtomicFile.h"
+#include "props/LockerObject.h"
+#include "props/ObjectGenerator.h"
+#include "props/StateChangerObject.h"
+#include "props/SwitcherObject.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace farm {
+
+namespace {
+namespace fs = std::filesystem;
+
+// A save of 100,000 items takes a few megabytes; a file far larger is no save of ours.
+constexpr std::uintmax_t largestSaveFile = std::uintmax_t{64} << 20;
+
+template <class T> std::int32_t lengthOf(const std::vector<T>& list) {
+    return static_cast<std::int32_t>(list.size());
+}
+
+// The file's bytes, or the reason they cannot be had in `problem`.
+bool readSaveFile(const fs::path& file, std::string& bytes, std::string& problem) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        problem = "it is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > largestSaveFile) {
+        problem = error ? error.message() : "it holds " + std::to_string(size) + " bytes";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in) {
+        problem = "it cannot be opened";
+        return false;
+    }
+    bytes = std::move(content).str();
+    return true;
+}
+
+// The layer of the first renderer the depth-first search finds on switched-on objects, sprites
+// before meshes; an item switched off has none there, so it falls back to its switched-off ones.
+std::string SavedSortingLayerName(const GameObject& item) {
+    for (const bool includeInactive : {false, true}) {
+        if (const auto* sprite = item.getComponentInChildren<SpriteRenderer>(includeInactive))
+            return sprite->sortingLayerName();
+        if (const auto* mesh = item.getComponentInChildren<SkinnedSpriteMesh>(includeInactive))
+            return mesh->sortingLayerName();
+    }
+    return "Default";
+}
+
+// Whether moving the item's lowest order to `l` keeps every one of its orders an int.
+bool OrderFits(const Interactable& item, std::int32_t l) {
+    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int32_t>::min();
+    const std::int64_t low = item.GetLowesetSortingOrder();
+    const std::int64_t high = item.GetHighestSortingOrder();
+    return l + high <= most && l + low >= least && l + (high - low) <= most;
+}
+
+std::size_t LookCount(const StateChangerObject& changer) {
+    return changer.isSpriteBased ? changer.arrayOfSpritesToChangeWith.size()
+                                 : changer.arrayOfAnimatioinClips.size();
+}
+
+// Renderers of one kind on the transform and its descendants, switched-off ones included: the
+// first gets `order`, the others keep their offsets from the first.
+template <class R> void SetHeightOrder(const Transform& item, int order) {
+    const auto renderers = item.gameObject().getComponentsInChildren<R>(true);
+    if (renderers.empty())
+        return;
+    const int first = renderers.front()->sortingOrder;
+    for (R* renderer : renderers) {
+        renderer->setSortingLayerName("Default");
+        renderer->sortingOrder = order + (renderer->sortingOrder - first);
+    }
+}
+
+// What of a save does not fit the scene as it is now, gathered for one log line a kind.
+struct Misfits {
+    std::vector<std::string> lengths;
+    int hierarchyEntries = 0;
+    int placements = 0;
+    int sortingOrders = 0;
+    int tapCounts = 0;
+    bool cameraX = false;
+
+    template <class T> void checkLength(const char* member, const std::vector<T>& saved, std::size_t listed) {
+        if (saved.size() != listed)
+            lengths.push_back(std::string(member) + " holds " + std::to_string(saved.size()) + " for " +
+                              std::to_string(listed));
+    }
+
+    void report(Log& log) const {
+        if (!lengths.empty())
+            log.info("Save file does not fit the scene's lists (" + joined(lengths) +
+                     "); what fits is restored");
+        if (hierarchyEntries > 0)
+            log.info("Save file's hierarchy has " + std::to_string(hierarchyEntries) +
+                     " entries outside arrayOfAllObjects or inside their own object; they are skipped");
+        std::vector<std::string> values;
+        if (placements > 0)
+            values.push_back(std::to_string(placements) + " positions or scales");
+        if (sortingOrders > 0)
+            values.push_back(std::to_string(sortingOrders) + " sorting orders");
+        if (tapCounts > 0)
+            values.push_back(std::to_string(tapCounts) + " tap counts");
+        if (cameraX)
+            values.push_back("the camera's x");
+        if (!values.empty())
+            log.info("Save file holds values the scene cannot take (" + joined(values) +
+                     "); they are skipped");
+    }
+
+    static std::string joined(const std::vector<std::string>& parts) {
+        std::string text;
+        for (const std::string& part : parts)
+            text += (text.empty() ? "" : ", ") + part;
+        return text;
+    }
+};
+} // namespace
+
+Ref<StateSaverAndLoader> StateSaverAndLoader::instance;
+
+void StateSaverAndLoader::resetStatics() {
+    instance = nullptr;
+}
+
+void StateSaverAndLoader::awake() {
+    instance = this;
+}
+
+void StateSaverAndLoader::start() {
+    myCamera = mainCamera();
+    savingFileName = engine().activeScene().name();
+    pathName = (engine().dataFolder() / (savingFileName + ".dat")).string();
+    log().info("Saving Path Name = " + pathName);
+    std::error_code error;
+    if (fs::exists(pathName, error)) {
+        isRestorePending = true;
+        startRoutine(LoadTheState());
+        return;
+    }
+    RunFirstVisitSteps();
+}
+
+void StateSaverAndLoader::RunFirstVisitSteps() {
+    for (const Ref<Transform>& item : arrayOfInteractableForInitStoringOrder)
+        if (Transform* listed = item.get())
+            ChangeMySortingOrder(*listed);
+    RefreshPlacingAreas();
+}
+
+void StateSaverAndLoader::RefreshPlacingAreas() {
+    for (const Ref<PlacingObjectData>& area : arrayOfPlacingObjectsToRefresh) {
+        const PlacingObjectData* listed = area.get();
+        if (!listed)
+            continue;
+        // Each drop may move items about; the ones found first settle all the same.
+        std::vector<Ref<Interactable>> items;
+        for (Interactable* item : listed->getComponentsInChildren<Interactable>())
+            items.emplace_back(item);
+        for (const Ref<Interactable>& item : items)
+            if (Interactable* settling = item.get())
+                settling->InteractedWith();
+    }
+}
+
+void StateSaverAndLoader::ChangeMySortingOrder(Transform& item) {
+    const int h = HeightSortingOrder(item.worldPosition().y);
+    SetHeightOrder<SpriteRenderer>(item, h);
+    SetHeightOrder<SkinnedSpriteMesh>(item, h);
+}
+
+void StateSaverAndLoader::SaveTheState() {
+    if (pathName.empty()) {
+        log().info("State is not saved: the scene has not started yet");
+        return;
+    }
+    if (isRestorePending) {
+        log().info("State is not saved: the saved state is not restored yet");
+        return;
+    }
+    log().info("State is Saving,...");
+    MyLevelData data(lengthOf(arrayOfObjectStateToSave), lengthOf(arrayOfAllObjects),
+                     lengthOf(arrayOfGeneratorsObjects), lengthOf(arrayOfSwitcherObjects),
+                     lengthOf(arrayOfStateChangerObjects));
+    if (CharacterBarController* bar = CharacterBarController::instance.get())
+        bar->ClosePanel();
+    for (LockerObject* locker : engine().findObjectsOfType<LockerObject>())
+        locker->LockObjects();
+    GatherTheState(data);
+
+    std::error_code error;
+    fs::create_directories(fs::path(pathName).parent_path(), error);
+    std::string problem;
+    if (!writeFileAtomically(pathName, writeLevelData(data), problem))
+        log().info("State is not saved: " + problem);
+}
+
+void StateSaverAndLoader::GatherTheState(MyLevelData& data) const {
+    std::unordered_map<const Transform*, std::int32_t> firstIndex;
+    for (std::size_t k = arrayOfAllObjects.size(); k-- > 0;)
+        if (const Transform* listed = arrayOfAllObjects[k].get())
+            firstIndex[listed] = static_cast<std::int32_t>(k);
+    const auto indexOf = [&firstIndex](const Transform* target, std::int32_t absent) {
+        const auto found = target ? firstIndex.find(target) : firstIndex.end();
+        return found == firstIndex.end() ? absent : found->second;
+    };
+    for (std::size_t k = 0; k < arrayOfAllObjects.size(); ++k) {
+        const Transform* object = arrayOfAllObjects[k].get();
+        serializationInfo& entry = data.arrayOfStructure[k];
+        entry.parentIndex = indexOf(object ? object->parent() : nullptr, -1);
+        entry.childIndex = indexOf(object, static_cast<std::int32_t>(k));
+    }
+
+    for (std::size_t i = 0; i < arrayOfObjectStateToSave.size(); ++i) {
+        const Interactable* item = arrayOfObjectStateToSave[i].get();
+        if (!item) {
+            data.arrayOfSortingLayerName[i] = "Default";
+            continue;
+        }
+        const Vec3 position = item->transform().localPosition();
+        data.arrayOfPositionsX[i] = position.x;
+        data.arrayOfPositionsY[i] = position.y;
+        data.arrayOfPositionsZ[i] = position.z;
+        data.arrayOfLocalScaleX[i] = item->transform().localScale().x;
+        data.arrayOfBaseSortingOrder[i] = item->GetLowesetSortingOrder();
+        data.arrayOfSortingLayerName[i] = SavedSortingLayerName(item->gameObject());
+        data.arrayOfIsAllowToDrag[i] = item->isAllowToDrag;
+        data.arrayOfActiveStatus[i] = item->gameObject().activeSelf();
+    }
+
+    for (std::size_t j = 0; j < arrayOfGeneratorsObjects.size(); ++j)
+        if (const ObjectGenerator* generator = arrayOfGeneratorsObjects[j].get())
+            data.arrayOfGeneratorObjectUsed[j] = generator->currentIndexToActive;
+    for (std::size_t j = 0; j < arrayOfSwitcherObjects.size(); ++j) {
+        const SwitcherObject* switcher = arrayOfSwitcherObjects[j].get();
+        // A switch that is gone is saved as left alone.
+        data.arrayOfSwitcherObjectsUsed[j] = !switcher || switcher->touchCount;
+    }
+    for (std::size_t j = 0; j < arrayOfStateChangerObjects.size(); ++j)
+        if (const StateChangerObject* changer = arrayOfStateChangerObjects[j].get())
+            data.arrayOfStateChangerObjectsUsed[j] = changer->touchCount;
+
+    if (const Camera* camera = myCamera.get())
+        data.CameraX = camera->transform().worldPosition().x;
+}
+
+Routine StateSaverAndLoader::LoadTheState() {
+    log().info("State is Loading,...");
+    co_await seconds(1.0f);
+    isRestorePending = false;
+    std::error_code error;
+    if (!fs::exists(pathName, error))
+        co_return;
+    std::string bytes;
+    std::string problem;
+    if (!readSaveFile(pathName, bytes, problem)) {
+        KeepAside(problem);
+        co_return;
+    }
+    std::optional<LevelDataRead> read;
+    try {
+        read = readLevelData(bytes);
+    } catch (const std::exception& unreadable) {
+        KeepAside(unreadable.what());
+        co_return;
+    }
+    Restore(read->data);
+}
+
+void StateSaverAndLoader::KeepAside(const std::string& problem) {
+    const std::string unreadable = "Save file cannot be read (" + problem + "); ";
+    for (int n = 1;; ++n) {
+        const fs::path aside = pathName + ".unreadable-" + std::to_string(n);
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(aside, error)))
+            continue;
+        fs::rename(pathName, aside, error);
+        log().info(unreadable +
+                   (error ? "it stays, as it cannot be moved aside: " + error.message()
+                          : "it is kept as " + aside.string()) +
+                   "; the scene starts as on a first visit");
+        break;
+    }
+    RunFirstVisitSteps();
+}
+
+void StateSaverAndLoader::Restore(const MyLevelData& data) {
+    Misfits misfits;
+    const std::size_t items = arrayOfObjectStateToSave.size();
+    misfits.checkLength("arrayOfPositionsX", data.arrayOfPositionsX, items);
+    misfits.checkLength("arrayOfPositionsY", data.arrayOfPositionsY, items);
+    misfits.checkLength("arrayOfLocalScaleX", data.arrayOfLocalScaleX, items);
+    misfits.checkLength("arrayOfBaseSortingOrder", data.arrayOfBaseSortingOrder, items);
+    misfits.checkLength("arrayOfSortingLayerName", data.arrayOfSortingLayerName, items);
+    misfits.checkLength("arrayOfIsAllowToDrag", data.arrayOfIsAllowToDrag, items);
+    misfits.checkLength("arrayOfActiveStatus", data.arrayOfActiveStatus, items);
+    misfits.checkLength("arrayOfGeneratorObjectUsed", data.arrayOfGeneratorObjectUsed,
+                        arrayOfGeneratorsObjects.size());
+    misfits.checkLength("arrayOfSwitcherObjectsUsed", data.arrayOfSwitcherObjectsUsed,
+                        arrayOfSwitcherObjects.size());
+    misfits.checkLength("arrayOfStateChangerObjectsUsed", data.arrayOfStateChangerObjectsUsed,
+                        arrayOfStateChangerObjects.size());
+    misfits.checkLength("arrayOfStructure", data.arrayOfStructure, arrayOfAllObjects.size());
+
+    const auto listed = static_cast<std::int64_t>(arrayOfAllObjects.size());
+    for (const serializationInfo& entry : data.arrayOfStructure) {
+        const bool inList = entry.childIndex >= 0 && entry.childIndex < listed && entry.parentIndex >= -1 &&
+                            entry.parentIndex < listed;
+        Transform* child =
+            inList ? arrayOfAllObjects[static_cast<std::size_t>(entry.childIndex)].get() : nullptr;
+        Transform* parent = inList && entry.parentIndex >= 0
+                                ? arrayOfAllObjects[static_cast<std::size_t>(entry.parentIndex)].get()
+                                : nullptr;
+        if (!inList || (child && parent && parent->isChildOf(*child))) {
+            ++misfits.hierarchyEntries;
+            continue;
+        }
+        if (!child || (entry.parentIndex >= 0 && !parent))
+            continue;
+        child->setParent(parent);
+    }
+
+    if (Camera* camera = myCamera.get()) {
+        if (std::isfinite(data.CameraX)) {
+            const Vec3 position = camera->transform().worldPosition();
+            camera->transform().setWorldPosition({data.CameraX, position.y, position.z});
+        } else {
+            misfits.cameraX = true;
+        }
+    }
+
+    for (std::size_t j = 0; j < arrayOfGeneratorsObjects.size() && j < data.arrayOfGeneratorObjectUsed.size();
+         ++j)
+        if (ObjectGenerator* generator = arrayOfGeneratorsObjects[j].get())
+            generator->currentIndexToActive = data.arrayOfGeneratorObjectUsed[j];
+
+    for (std::size_t j = 0; j < arrayOfSwitcherObjects.size() && j < data.arrayOfSwitcherObjectsUsed.size();
+         ++j)
+        if (SwitcherObject* switcher = arrayOfSwitcherObjects[j].get();
+            switcher && !data.arrayOfSwitcherObjectsUsed[j])
+            switcher->OnMouseDown();
+
+    for (std::size_t j = 0;
+         j < arrayOfStateChangerObjects.size() && j < data.arrayOfStateChangerObjectsUsed.size(); ++j) {
+        StateChangerObject* changer = arrayOfStateChangerObjects[j].get();
+        if (!changer)
+            continue;
+        // Taps never take the count past the number of looks; a count beyond it replays nothing.
+        const std::int32_t taps = data.arrayOfStateChangerObjectsUsed[j];
+        if (taps < 0 || static_cast<std::size_t>(taps) > LookCount(*changer)) {
+            ++misfits.tapCounts;
+            continue;
+        }
+        for (std::int32_t tap = 0; tap < taps; ++tap)
+            changer->OnMouseDown();
+    }
+
+    for (std::size_t i = 0; i < items; ++i) {
+        Interactable* item = arrayOfObjectStateToSave[i].get();
+        if (!item)
+            continue;
+        Transform& placed = item->transform();
+        if (i < data.arrayOfPositionsX.size() && i < data.arrayOfPositionsY.size()) {
+            const float x = data.arrayOfPositionsX[i];
+            const float y = data.arrayOfPositionsY[i];
+            if (std::isfinite(x) && std::isfinite(y))
+                placed.setLocalPosition({x, y, 0.0f});
+            else
+                ++misfits.placements;
+        }
+        if (i < data.arrayOfLocalScaleX.size()) {
+            const float s = data.arrayOfLocalScaleX[i];
+            if (std::isfinite(s))
+                placed.setLocalScale({s, s, 1.0f});
+            else
+                ++misfits.placements;
+        }
+    }
+
+    for (std::size_t i = 0; i < items; ++i) {
+        Interactable* item = arrayOfObjectStateToSave[i].get();
+        if (!item)
+            continue;
+        if (i < data.arrayOfIsAllowToDrag.size())
+            item->isAllowToDrag = data.arrayOfIsAllowToDrag[i];
+        if (i < data.arrayOfActiveStatus.size())
+            item->gameObject().setActive(data.arrayOfActiveStatus[i]);
+        if (i >= data.arrayOfBaseSortingOrder.size() || i >= data.arrayOfSortingLayerName.size())
+            continue;
+        const std::int32_t l = data.arrayOfBaseSortingOrder[i];
+        if (!OrderFits(*item, l)) {
+            ++misfits.sortingOrders;
+            continue;
+        }
+        item->ChangeMySortingOrderAccordingToPlace(l, data.arrayOfSortingLayerName[i].value_or("Default"));
+    }
+
+    misfits.report(log());
+    RefreshPlacingAreas();
+}
+
+} // namespace farm

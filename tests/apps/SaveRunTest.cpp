@@ -1,0 +1,147 @@
+// Two runs of the headless runner on one data folder: the first moves the room's things about,
+// taps the lamp, the window and the egg basket, pans, and saves (--save-at); the second, a new
+// process, shows exactly that arrangement a second after it starts, with the replayed taps' sounds.
+
+#include "../persistence/SaverStage.h"
+#include "FarmplayRun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace saver_stage;
+using namespace apps_testing;
+using ::testing::ElementsAre;
+
+// The stage's camera shows 100 pixels a world unit with the world origin in the middle.
+Json at(double t, const char* type, Vec2 world) {
+    return {{"t", t}, {"type", type}, {"x", 960.0f + 100.0f * world.x}, {"y", 540.0f + 100.0f * world.y}};
+}
+
+void tapAt(Json& events, double t, Vec2 world) {
+    events.push_back(at(t, "down", world));
+    events.push_back(at(t + 0.1, "up", world));
+}
+
+void dragAlong(Json& events, double t, Vec2 from, Vec2 to) {
+    events.push_back(at(t, "down", from));
+    for (int step = 1; step <= 5; ++step)
+        events.push_back(at(t + 0.05 * step, "move", from + (to - from) * (float(step) / 5.0f)));
+    events.push_back(at(t + 0.35, "up", to));
+}
+
+const Json* objectAt(const Json& dump, const std::string& path) {
+    for (const Json& object : dump.at("objects"))
+        if (object.at("path") == path)
+            return &object;
+    return nullptr;
+}
+
+const Json* fieldsOf(const Json& object, const std::string& type) {
+    for (const Json& component : object.at("components"))
+        if (component.at("type") == type)
+            return &component.at("fields");
+    return nullptr;
+}
+
+// What the save keeps of an object, as the dump shows it.
+Json kept(const Json& object) {
+    Json local = object.at("localPosition");
+    Json kept = {{"parent", object.at("parent")},
+                 {"active", object.at("active")},
+                 {"x", std::round(local[0].get<double>() * 1000.0)},
+                 {"y", std::round(local[1].get<double>() * 1000.0)},
+                 {"scale", std::round(object.at("localScale")[0].get<double>() * 1000.0)},
+                 {"renderers", object.at("renderers")}};
+    for (const auto& [type, field] :
+         {std::pair{"Interactable", "isAllowToDrag"}, std::pair{"SwitcherObject", "touchCount"},
+          std::pair{"StateChangerObject", "touchCount"}, std::pair{"ObjectGenerator", "currentIndexToActive"},
+          std::pair{"SpriteRenderer", "sprite"}})
+        if (const Json* fields = fieldsOf(object, type))
+            kept[std::string(type) + "." + field] = fields->at(field);
+    return kept;
+}
+
+TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
+    TemporaryFolder folder;
+    Json objects = roomObjects({{"arrayOfAllObjects",
+                                 {"#cup", "#hat", "#stool", "#room", "#spoon", "#shelf-0", "#shelf-1",
+                                  "#shelf", "#egg-0", "#egg-1", "#nest"}}});
+    objects.push_back({{"name", "Floor"},
+                       {"tag", "Ground"},
+                       {"transform", {{"position", {-1, -1.5}}}},
+                       {"components", {{{"type", "BoxCollider2D"}, {"size", {6, 1}}, {"isTrigger", true}}}}});
+    const std::string scene = folder.write("saved-room.json", sceneText(objects)).string();
+
+    Json events = Json::array();
+    dragAlong(events, 0.2, {-3.0f, 1.0f}, {-2.0f, -1.5f});
+    tapAt(events, 1.0, {-6.0f, -3.0f});
+    tapAt(events, 1.4, {-6.0f, 0.0f});
+    tapAt(events, 1.8, {-6.0f, 0.0f});
+    tapAt(events, 2.2, {6.0f, -3.0f});
+    dragAlong(events, 3.0, {2.0f, 4.0f}, {-1.0f, 4.0f});
+    const std::string input = folder.write("first.json", events.dump()).string();
+    const std::string data = (folder.path() / "data").string();
+    const std::string firstDump = (folder.path() / "first-dump.json").string();
+    const std::string secondDump = (folder.path() / "second-dump.json").string();
+
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "5", "--input", input, "--save-at",
+                             "4.5", "--dump", firstDump, "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_THAT(first.out, ::testing::HasSubstr("State is Saving,..."));
+    ASSERT_TRUE(std::filesystem::exists(folder.path() / "data" / "saved-room.dat"));
+
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", scene, "--seconds", "1.5", "--dump", secondDump,
+                             "--dump-at", "0.9", "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const Json saved = readJsonFile(firstDump, firstDump);
+    const Json restored = readJsonFile(secondDump, secondDump);
+    const Json& beforeRestore = restored.at("at").at(0);
+
+    const char* const paths[] = {"Cup",        "Hat",        "Room/Stool", "Shelf/Point 0/Spoon",
+                                 "Nest/Egg 0", "Nest/Egg 1", "Glow",       "Lamp",
+                                 "Window",     "Basket"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const Json* then = objectAt(saved, path);
+        const Json* now = objectAt(restored, path);
+        ASSERT_TRUE(then && now);
+        EXPECT_EQ(kept(*now), kept(*then));
+    }
+    for (const char* moved : {"Cup", "Lamp", "Window", "Basket", "Nest/Egg 0"})
+        EXPECT_NE(kept(*objectAt(beforeRestore, moved)), kept(*objectAt(saved, moved)))
+            << moved << ": the authored arrangement until the second is over";
+    EXPECT_EQ(fieldsOf(*objectAt(beforeRestore, "Lamp"), "SwitcherObject")->at("touchCount"), true);
+
+    const double savedCameraX = objectAt(saved, "Main Camera")->at("position")[0].get<double>();
+    EXPECT_GT(std::abs(savedCameraX), 0.5) << "the first run panned";
+    EXPECT_NEAR(objectAt(restored, "Main Camera")->at("position")[0].get<double>(), savedCameraX, 1e-4);
+
+    std::vector<std::string> replayed;
+    for (const Json& sound : restored.at("sounds"))
+        if (sound.at("t").get<double>() >= 0.9)
+            replayed.push_back(sound.at("clip").get<std::string>() + " on " +
+                               sound.at("source").get<std::string>());
+    EXPECT_THAT(replayed, ElementsAre("sounds/tap.wav on Lamp", "sounds/chime.wav on Sound Manager",
+                                      "sounds/chime.wav on Sound Manager"));
+}
+
+TEST(SaveRunTest, ASaveAskedOfASceneWithoutASaverSaysSoInOneLine) {
+    TemporaryFolder folder;
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.5", "--save-at", "0.25",
+                             "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("--save-at 0.25: the scene has no StateSaverAndLoader\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data"));
+}
+
+} // namespace

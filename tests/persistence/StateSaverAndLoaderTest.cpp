@@ -1,0 +1,393 @@
+// The scene saver on a small room: the first visit orders and settles, a save and a return
+// bring back the arrangement after one second, and what it takes to keep a child's world: no
+// creeping orders, no save before the restore, files that no longer fit, switched-off items.
+
+#include "SaverStage.h"
+
+#include "core/Interactable.h"
+#include "core/MainScript.h"
+#include "props/LockerObject.h"
+#include "props/ObjectGenerator.h"
+#include "props/StateChangerObject.h"
+#include "props/SwitcherObject.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using namespace saver_stage;
+using farm::Interactable;
+using farm::MyLevelData;
+using farm::ObjectGenerator;
+using farm::StateChangerObject;
+using farm::SwitcherObject;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+std::vector<int> ordersOf(GameObject& object) {
+    std::vector<int> orders;
+    for (const SpriteRenderer* renderer : object.getComponentsInChildren<SpriteRenderer>(true))
+        orders.push_back(renderer->sortingOrder);
+    return orders;
+}
+
+std::vector<std::string> layersOf(GameObject& object) {
+    std::vector<std::string> layers;
+    for (const SpriteRenderer* renderer : object.getComponentsInChildren<SpriteRenderer>(true))
+        layers.push_back(renderer->sortingLayerName());
+    return layers;
+}
+
+// The lines that begin with `start`.
+std::vector<std::string> linesStarting(SaverStage& room, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : room.stage.world.log().texts())
+        if (line.rfind(start, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+class SaverTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const LogLine& line : room.stage.world.log().lines)
+            EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    }
+
+    SaverStage room;
+};
+
+TEST_F(SaverTest, TheFirstVisitOrdersTheListedObjectsAndSettlesTheListedAreas) {
+    EXPECT_EQ(farm::StateSaverAndLoader::instance.get(), &room.saver());
+    EXPECT_EQ(room.saver().pathName, room.saveFile().string());
+    EXPECT_EQ(room.saver().savingFileName, "scene");
+    EXPECT_EQ(room.logged("Saving Path Name = " + room.saveFile().string()), 1u);
+    EXPECT_EQ(room.logged("State is Loading,..."), 0u);
+
+    // h = |500 - 100 y|: the first renderer gets h, the others keep their offsets from it.
+    EXPECT_THAT(ordersOf(room.stage.object("Cup")), ElementsAre(400, 403, 398));
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(700));
+    EXPECT_THAT(layersOf(room.stage.object("Hat")), ElementsAre("Default"));
+    // Not listed: as authored.
+    EXPECT_THAT(ordersOf(room.stage.object("Room/Stool")), ElementsAre(14));
+    EXPECT_EQ(pathOf(&room.stage.transform("Table/Point 1/Plate")), "Table/Point 1/Plate");
+    EXPECT_FALSE(fs::exists(room.saveFile()));
+}
+
+TEST_F(SaverTest, ASaveComesBackOneSecondAfterEnteringAgain) {
+    Transform& cup = room.stage.transform("Cup");
+    cup.setParent(&room.stage.transform("Room"));
+    cup.setLocalPosition({2.5f, -1.0f, 0.3f});
+    cup.setLocalScale({0.8f, 0.6f, 1.0f});
+    room.stage.transform("Room/Stool").detachFromParent();
+    room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Character_Layer");
+    room.item(Hat).isAllowToDrag = false;
+    room.stage.get<ObjectGenerator>("Basket").OnMouseDown();
+    room.stage.get<SwitcherObject>("Lamp").OnMouseDown();
+    room.stage.get<StateChangerObject>("Window").OnMouseDown();
+    room.stage.get<StateChangerObject>("Window").OnMouseDown();
+    room.stage.get<farm::LockerObject>("Cupboard").OpenTheLocker();
+    ASSERT_TRUE(room.item(Spoon).isAllowToDrag);
+    room.stage.transform("Main Camera").setWorldPosition({1.5f, 0.0f, -10.0f});
+    room.stage.world.step(30);
+    // Handed out where nothing takes it, the egg went home, switched on and draggable.
+    const Vec3 eggAt = room.item(Egg0).transform().localPosition();
+
+    room.saver().SaveTheState();
+    EXPECT_EQ(room.logged("State is Saving,..."), 1u);
+    // The save locked the open cupboard's spoon.
+    EXPECT_FALSE(room.item(Spoon).isAllowToDrag);
+
+    room.reenter();
+    EXPECT_EQ(room.logged("State is Loading,..."), 1u);
+    room.stage.world.run(0.9f);
+    EXPECT_EQ(pathOf(&room.stage.transform("Cup")), "Cup") << "restored before the second was over";
+    const std::size_t mark = room.stage.soundMark();
+    room.stage.world.run(0.15f);
+
+    Transform& back = room.stage.transform("Room/Cup");
+    EXPECT_THAT(back.localPosition(), IsNear(Vec3(2.5f, -1.0f, 0.0f)));
+    EXPECT_THAT(back.localScale(), IsNear(Vec3(0.8f, 0.8f, 1.0f)));
+    EXPECT_EQ(room.stage.transform("Stool").parent(), nullptr);
+    EXPECT_THAT(room.stage.transform("Nest/Egg 0").localPosition(), IsNear(Vec3(eggAt.x, eggAt.y, 0.0f)));
+    EXPECT_TRUE(room.stage.object("Nest/Egg 0").activeSelf());
+    EXPECT_TRUE(room.item(Egg0).isAllowToDrag);
+    EXPECT_FALSE(room.stage.object("Nest/Egg 1").activeSelf());
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(12));
+    EXPECT_THAT(layersOf(room.stage.object("Hat")), ElementsAre("Character_Layer"));
+    EXPECT_FALSE(room.item(Hat).isAllowToDrag);
+    // The shelf's point is listed and its shelf is not: the point moves to the top, where it was.
+    EXPECT_THAT(room.stage.transform("Point 0").worldPosition(), IsNear(Vec3(-5.0f, 3.0f, 0.0f)));
+    EXPECT_FALSE(room.stage.item("Point 0/Spoon").isAllowToDrag);
+    EXPECT_EQ(room.stage.get<ObjectGenerator>("Basket").currentIndexToActive, 1);
+    EXPECT_FALSE(room.stage.get<SwitcherObject>("Lamp").touchCount);
+    EXPECT_TRUE(room.stage.object("Glow").activeSelf());
+    EXPECT_EQ(room.stage.get<StateChangerObject>("Window").touchCount, 2);
+    EXPECT_EQ(room.stage.sprite("Window").sprite->art, "art/items/carrot.svg");
+    EXPECT_THAT(room.stage.heardSince(mark),
+                ElementsAre("one-shot tap on Lamp", "one-shot chime on Sound Manager",
+                            "one-shot chime on Sound Manager"));
+    const Transform& camera = room.stage.transform("Main Camera");
+    EXPECT_THAT(camera.worldPosition(), IsNear(Vec3(1.5f, 0.0f, -10.0f)));
+}
+
+TEST_F(SaverTest, TheHierarchyNamesParentsByTheirFirstIndexInTheList) {
+    room.saver().SaveTheState();
+    const MyLevelData data = room.saved();
+    ASSERT_EQ(data.arrayOfStructure.size(), 11u);
+    const std::vector<std::pair<int, int>> expected = {{0, -1}, {1, -1}, {2, 3}, {3, -1}, {4, 5}, {5, -1},
+                                                       {6, -1}, {7, 9},  {8, 9}, {9, -1}, {0, -1}};
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(data.arrayOfStructure[k].childIndex, expected[k].first) << k;
+        EXPECT_EQ(data.arrayOfStructure[k].parentIndex, expected[k].second) << k;
+    }
+    EXPECT_FLOAT_EQ(data.CameraX, 0.0f);
+    EXPECT_THAT(data.arrayOfSwitcherObjectsUsed, ElementsAre(true));
+    EXPECT_THAT(data.arrayOfStateChangerObjectsUsed, ElementsAre(0));
+    EXPECT_THAT(data.arrayOfGeneratorObjectUsed, ElementsAre(0));
+}
+
+TEST_F(SaverTest, SavedOrdersComeBackAsTheyWereOverEveryVisit) {
+    room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Default");
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        room.saver().SaveTheState();
+        EXPECT_EQ(room.saved().arrayOfBaseSortingOrder[Hat], 12);
+        room.reenter();
+        room.waitForRestore();
+        EXPECT_EQ(room.item(Hat).GetLowesetSortingOrder(), 12);
+        EXPECT_THAT(layersOf(room.stage.object("Hat")), ElementsAre("Default"));
+    }
+}
+
+TEST_F(SaverTest, ASaveDuringTheSecondBeforeTheRestoreLeavesTheFileAsItIs) {
+    room.stage.transform("Cup").setWorldPosition({-1.0f, -1.0f, 0.0f});
+    room.saver().SaveTheState();
+    const std::string before = bytesOf(room.saveFile());
+
+    room.reenter();
+    room.stage.world.run(0.5f);
+    room.saver().SaveTheState();
+    EXPECT_EQ(bytesOf(room.saveFile()), before);
+    EXPECT_EQ(room.logged("State is not saved: the saved state is not restored yet"), 1u);
+    EXPECT_EQ(room.logged("State is Saving,..."), 1u);
+
+    room.waitForRestore();
+    EXPECT_THAT(room.stage.transform("Cup").worldPosition(), IsNear(Vec3(-1.0f, -1.0f, 0.0f)));
+    room.saver().SaveTheState();
+    EXPECT_EQ(room.logged("State is Saving,..."), 2u);
+}
+
+TEST_F(SaverTest, AFileThatGoesDuringTheSecondRestoresNothingAndRunsNoFirstVisit) {
+    room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Default");
+    room.saver().SaveTheState();
+    room.reenter();
+    fs::remove(room.saveFile());
+    room.waitForRestore();
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(12));
+    EXPECT_THAT(layersOf(room.stage.object("Hat")), ElementsAre("Character_Layer"));
+    room.saver().SaveTheState();
+    EXPECT_TRUE(fs::exists(room.saveFile()));
+}
+
+TEST_F(SaverTest, SwitchedOffItemsSaveTheLayerOfTheirSwitchedOffRenderers) {
+    room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Character_Layer");
+    room.item(Cup).ChangeMySortingOrderAccordingToPlace(50, "Drag_Layer");
+    room.stage.transform("Cup").setParent(&room.stage.transform("Room"));
+    room.stage.object("Room").setActive(false);
+    room.stage.object("Hat").setActive(false);
+    room.saver().SaveTheState();
+
+    const MyLevelData data = room.saved();
+    EXPECT_EQ(data.arrayOfSortingLayerName[Cup], "Drag_Layer");
+    EXPECT_EQ(data.arrayOfSortingLayerName[Hat], "Character_Layer");
+    EXPECT_EQ(data.arrayOfSortingLayerName[Stool], "Default");
+    EXPECT_EQ(data.arrayOfSortingLayerName[Egg1], "Default");
+    EXPECT_TRUE(data.arrayOfActiveStatus[Cup]) << "its own flag, whatever its parents";
+    EXPECT_FALSE(data.arrayOfActiveStatus[Hat]);
+    EXPECT_FALSE(data.arrayOfActiveStatus[Egg1]);
+}
+
+TEST(SaverLayers, AnItemWithoutRenderersIsSavedOnTheDefaultLayer) {
+    Json bare = {
+        {"id", "peg"}, {"name", "Peg"}, {"active", false}, {"components", {{{"type", "Interactable"}}}}};
+    Json objects = roomObjects({{"arrayOfObjectStateToSave", {"#peg:Interactable"}}});
+    objects.push_back(bare);
+    SaverStage room(objects);
+    room.saver().SaveTheState();
+    EXPECT_THAT(room.saved().arrayOfSortingLayerName, ElementsAre("Default"));
+}
+
+TEST_F(SaverTest, SavesReplaceTheFileWholeAndLeaveNothingElseInTheFolder) {
+    for (int save = 0; save < 3; ++save) {
+        room.stage.transform("Cup").setLocalPosition({float(save), 0.0f, 0.0f});
+        room.saver().SaveTheState();
+    }
+    EXPECT_FLOAT_EQ(room.saved().arrayOfPositionsX[Cup], 2.0f);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(room.saveFile().parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_THAT(files, ElementsAre("scene.dat"));
+}
+
+TEST(SaverFolder, ASaveThatCannotBeWrittenSaysSoInOneLine) {
+    SaverStage room;
+    fs::create_directories(room.saveFile().parent_path());
+    room.stage.world.engine().setDataFolder(room.saveFile().parent_path() / "taken");
+    room.stage.world.folder().write("data/taken", "a file where the folder should be");
+    room.reenter();
+    room.saver().SaveTheState();
+    const auto lines = linesStarting(room, "State is not saved: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("taken"));
+}
+
+// Files written for other lists of the scene, or not by us at all.
+class MisfitTest : public SaverTest {
+protected:
+    void SetUp() override {
+        room.stage.transform("Cup").setWorldPosition({-2.0f, -2.0f, 0.0f});
+        room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Default");
+        room.saver().SaveTheState();
+        record = room.saved();
+    }
+    void enterWith(const MyLevelData& data) {
+        room.writeSave(data);
+        room.reenter();
+        room.waitForRestore();
+    }
+
+    MyLevelData record{0, 0, 0, 0, 0};
+};
+
+TEST_F(MisfitTest, ShortArraysRestoreWhatTheyHold) {
+    MyLevelData shorter(2, 3, 0, 0, 0);
+    for (int i = 0; i < 2; ++i) {
+        shorter.arrayOfPositionsX[i] = record.arrayOfPositionsX[i];
+        shorter.arrayOfPositionsY[i] = record.arrayOfPositionsY[i];
+        shorter.arrayOfLocalScaleX[i] = 1.0f;
+        shorter.arrayOfBaseSortingOrder[i] = record.arrayOfBaseSortingOrder[i];
+        shorter.arrayOfSortingLayerName[i] = record.arrayOfSortingLayerName[i];
+        shorter.arrayOfIsAllowToDrag[i] = true;
+        shorter.arrayOfActiveStatus[i] = true;
+    }
+    shorter.arrayOfStructure = {{0, -1}, {1, -1}, {2, -1}};
+    shorter.arrayOfIsAllowToDrag.pop_back();
+    enterWith(shorter);
+
+    EXPECT_THAT(room.stage.transform("Cup").worldPosition(), IsNear(Vec3(-2.0f, -2.0f, 0.0f)));
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(12));
+    EXPECT_EQ(room.stage.transform("Stool").parent(), nullptr) << "its hierarchy entry fits";
+    EXPECT_THAT(room.stage.transform("Stool").worldPosition(), IsNear(Vec3(1.0f, -3.0f, 0.0f)));
+    EXPECT_EQ(room.stage.get<SwitcherObject>("Lamp").touchCount, true);
+    const auto lines = linesStarting(room, "Save file does not fit the scene's lists (");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("arrayOfPositionsX holds 2 for 6"));
+    EXPECT_THAT(lines[0], HasSubstr("arrayOfIsAllowToDrag holds 1 for 6"));
+    EXPECT_THAT(lines[0], HasSubstr("arrayOfSwitcherObjectsUsed holds 0 for 1"));
+    EXPECT_THAT(lines[0], HasSubstr("arrayOfStructure holds 3 for 11"));
+}
+
+TEST_F(MisfitTest, HierarchyEntriesOutsideTheListAreSkipped) {
+    record.arrayOfStructure[0] = {0, 3};   // the cup into the room: fits
+    record.arrayOfStructure[1] = {99, -1}; // no such object
+    record.arrayOfStructure[5] = {5, 11};  // no such parent
+    record.arrayOfStructure[6] = {6, -2};
+    record.arrayOfStructure[9] = {3, 2}; // the room into its own stool
+    record.arrayOfStructure[10] = {std::numeric_limits<std::int32_t>::min(), -1};
+    enterWith(record);
+
+    EXPECT_EQ(pathOf(&room.stage.transform("Room/Cup")), "Room/Cup");
+    EXPECT_EQ(room.stage.transform("Room").parent(), nullptr);
+    EXPECT_EQ(room.logged("Save file's hierarchy has 5 entries outside arrayOfAllObjects or inside their own "
+                          "object; they are skipped"),
+              1u);
+}
+
+TEST_F(MisfitTest, ValuesTheSceneCannotTakeAreSkipped) {
+    record.arrayOfPositionsX[Hat] = std::numeric_limits<float>::quiet_NaN();
+    record.arrayOfLocalScaleX[Stool] = std::numeric_limits<float>::infinity();
+    record.arrayOfBaseSortingOrder[Cup] = std::numeric_limits<std::int32_t>::max() - 1;
+    record.arrayOfStateChangerObjectsUsed[0] = 4;
+    record.CameraX = -std::numeric_limits<float>::infinity();
+    record.arrayOfSortingLayerName[Hat] = std::nullopt;
+    enterWith(record);
+
+    EXPECT_THAT(room.stage.transform("Cup").worldPosition(), IsNear(Vec3(-2.0f, -2.0f, 0.0f)));
+    EXPECT_THAT(ordersOf(room.stage.object("Cup")), ElementsAre(20, 23, 18));
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(12));
+    EXPECT_THAT(layersOf(room.stage.object("Hat")), ElementsAre("Default"));
+    EXPECT_THAT(room.stage.transform("Hat").worldPosition(), IsNear(Vec3(0.0f, -2.0f, 0.0f)));
+    EXPECT_THAT(room.stage.transform("Room/Stool").localScale(), IsNear(Vec3(1.0f)));
+    EXPECT_EQ(room.stage.get<StateChangerObject>("Window").touchCount, 0);
+    EXPECT_THAT(room.stage.transform("Main Camera").worldPosition(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
+    EXPECT_EQ(room.logged("Save file holds values the scene cannot take (2 positions or scales, 1 sorting "
+                          "orders, 1 tap counts, the camera's x); they are skipped"),
+              1u);
+}
+
+TEST_F(MisfitTest, TapCountsUpToTheNumberOfLooksReplayThatManyTaps) {
+    for (const int count : {0, 1, 3}) {
+        SCOPED_TRACE(count);
+        record.arrayOfStateChangerObjectsUsed[0] = count;
+        room.writeSave(record);
+        room.reenter();
+        room.stage.world.run(0.9f);
+        const std::size_t mark = room.stage.soundMark();
+        room.stage.world.run(0.15f);
+        EXPECT_EQ(room.stage.get<StateChangerObject>("Window").touchCount, count);
+        EXPECT_EQ(room.stage.heardSince(mark).size(), static_cast<std::size_t>(count));
+    }
+    EXPECT_TRUE(linesStarting(room, "Save file holds values").empty());
+}
+
+struct Unreadable {
+    const char* name;
+    std::string (*bytes)();
+};
+
+class UnreadableTest : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableTest, IsKeptAsideAndTheSceneStartsAsOnAFirstVisit) {
+    SaverStage room;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE("file " + std::to_string(n));
+        const std::string bytes = GetParam().bytes() + std::string(n - 1, 'x');
+        room.writeBytes(bytes);
+        room.reenter();
+        room.waitForRestore();
+
+        const fs::path aside = room.saveFile().string() + ".unreadable-" + std::to_string(n);
+        EXPECT_FALSE(fs::exists(room.saveFile()));
+        EXPECT_EQ(bytesOf(aside), bytes);
+        const auto lines = linesStarting(room, "Save file cannot be read (");
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(n));
+        EXPECT_THAT(lines.back(),
+                    HasSubstr("it is kept as " + aside.string() + "; the scene starts as on a first visit"));
+        EXPECT_THAT(ordersOf(room.stage.object("Cup")), ElementsAre(400, 403, 398));
+        EXPECT_EQ(pathOf(&room.stage.transform("Table/Point 1/Plate")), "Table/Point 1/Plate");
+    }
+    room.saver().SaveTheState();
+    EXPECT_NO_THROW(room.saved());
+}
+
+std::string truncatedSave() {
+    SaverStage room;
+    room.saver().SaveTheState();
+    const std::string bytes = bytesOf(room.saveFile());
+    return bytes.substr(0, bytes.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
+                         ::testing::Values(Unreadable{"empty", [] { return std::string(); }},
+                                           Unreadable{"text",
+                                                      [] { return std::string("{\"not\": \"a save\"}"); }},
+                                           Unreadable{"truncated", truncatedSave}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
