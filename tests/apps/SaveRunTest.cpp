@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,56 @@ TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
                                sound.at("source").get<std::string>());
     EXPECT_THAT(replayed, ElementsAre("sounds/tap.wav on Lamp", "sounds/chime.wav on Sound Manager",
                                       "sounds/chime.wav on Sound Manager"));
+}
+
+// The farm house after a child's play (the cupboard opened, a cup on the table, an egg from the
+// basket in Rosa's hand, Rosa on a chair, a mug and a teddy in hands, the lamp lit, the curtains
+// drawn, the clock tapped), saved, and entered again by a new process.
+TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
+    TemporaryFolder folder;
+    const auto fixture = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "child-farm-house.json";
+    const std::string data = (folder.path() / "data").string();
+    const std::string firstDump = (folder.path() / "first-dump.json").string();
+    const std::string secondDump = (folder.path() / "second-dump.json").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "19.5", "--input",
+                             fixture.string(), "--save-at", "19.2", "--dump", firstDump, "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const RunResult second = runFarmplay(
+        folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "1.5", "--dump", secondDump, "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const Json saved = readJsonFile(firstDump, firstDump);
+    const Json restored = readJsonFile(secondDump, secondDump);
+
+    int items = 0;
+    for (const Json& object : saved.at("objects")) {
+        bool listed = false;
+        for (const char* type :
+             {"Interactable", "CharacterManager", "ClothAttacherObjects", "AttacherObjects", "SwitcherObject",
+              "StateChangerObject", "ObjectGenerator"})
+            listed = listed || fieldsOf(object, type);
+        if (!listed)
+            continue;
+        ++items;
+        const std::string path = object.at("path");
+        SCOPED_TRACE(path);
+        const Json* now = objectAt(restored, path);
+        ASSERT_TRUE(now) << "not where it was saved";
+        Json then = kept(object);
+        Json restoredNow = kept(*now);
+        // Outfits are not part of a save: a garment comes back in its authored fold.
+        if (fieldsOf(object, "ClothAttacherObjects")) {
+            then.erase("SpriteRenderer.sprite");
+            restoredNow.erase("SpriteRenderer.sprite");
+        }
+        EXPECT_EQ(restoredNow, then);
+    }
+    EXPECT_GT(items, 20);
+    for (const char* moved : {"Left Chair/Seat/Rosa", "Table/Point 1/Green Cup", "Wall Lamp/Glow"})
+        EXPECT_TRUE(objectAt(restored, moved)) << moved;
+    EXPECT_EQ(objectAt(restored, "Wall Lamp/Glow")->at("active"), true);
+    EXPECT_NEAR(objectAt(restored, "Main Camera")->at("position")[0].get<double>(),
+                objectAt(saved, "Main Camera")->at("position")[0].get<double>(), 1e-4);
 }
 
 TEST(SaveRunTest, ASaveAskedOfASceneWithoutASaverSaysSoInOneLine) {
