@@ -21,6 +21,18 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// A write cut short by a crash leaves its temporary file; the next write of the same file clears
+// them away, so a game that is killed often does not fill its folder.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            std::filesystem::remove(it->path(), error);
+    }
+}
+
 void syncFolder(const std::filesystem::path& folder) {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
@@ -31,8 +43,10 @@ void syncFolder(const std::filesystem::path& folder) {
 } // namespace
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& problem) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0) {
         problem = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
@@ -53,6 +67,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
         ::unlink(pattern.c_str());
         return false;
     }
+    removeLeftovers(folder, prefix);
     syncFolder(folder);
     return true;
 }

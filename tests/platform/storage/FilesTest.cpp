@@ -57,6 +57,19 @@ TEST(AtomicFileTest, ReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
     }
 }
 
+// What writes killed half way left behind goes with the next write of the same file; other
+// files, however alike their names, stay.
+TEST(AtomicFileTest, ClearsTheLeftoversOfWritesCutShort) {
+    TemporaryFolder folder;
+    for (const char* name :
+         {".save.dat.Ab12Cd", ".save.dat.zz99zz", ".save.dat.short", ".other.dat.Ab12Cd", "save.dat"})
+        folder.write(name, "old");
+    std::string problem;
+    ASSERT_TRUE(writeFileAtomically(folder.path() / "save.dat", "new", problem)) << problem;
+    EXPECT_EQ(readAll(folder.path() / "save.dat"), "new");
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre(".other.dat.Ab12Cd", ".save.dat.short", "save.dat"));
+}
+
 TEST(AtomicFileTest, TheFileIsAnOrdinaryFileOfTheUsers) {
     TemporaryFolder folder;
     std::string problem;
