@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "activities/ActivityComponents.h"
 #include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
 #include "persistence/PersistenceComponents.h"
@@ -12,6 +13,7 @@ void registerGame(platform::ComponentRegistry& registry) {
     registerCharacterComponents(registry);
     registerPropComponents(registry);
     registerPersistenceComponents(registry);
+    registerActivityComponents(registry);
 }
 
 } // namespace farm

@@ -1,0 +1,7 @@
+#include "activities/ActivityComponents.h"
+
+namespace farm {
+
+void registerCropFieldComponents(platform::ComponentRegistry&) {}
+
+} // namespace farm
