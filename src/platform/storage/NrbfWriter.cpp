@@ -100,6 +100,8 @@ private:
                 size += primitives->bytes.size();
             else if (const auto* values = std::get_if<ValueArray>(&object.data))
                 size += 5 * values->elements.size();
+            else if (const auto* structs = std::get_if<StructArray>(&object.data))
+                size += 9 * structs->length + structs->bytes.size();
         }
         for (const ClassInfo& info : graph_.classes)
             for (const std::string& name : info.memberNames)
@@ -188,42 +190,27 @@ private:
             string(id, text->text);
         else if (const auto* primitives = std::get_if<PrimitiveArray>(&object.data))
             primitiveArray(*primitives, id);
+        else if (const auto* structs = std::get_if<StructArray>(&object.data))
+            structArray(*structs, id);
         else
             valueArray(std::get<ValueArray>(object.data), id, depth);
     }
 
-    void classObject(const ClassObject& instance, std::int32_t id, int depth) {
-        if (instance.classIndex >= graph_.classes.size())
-            fail("class index " + std::to_string(instance.classIndex) + " out of range");
-        const ClassInfo& info = graph_.classes[instance.classIndex];
-        const std::size_t members = info.memberNames.size();
-        if (info.memberTypes.size() != members)
+    const ClassInfo& classAt(std::uint32_t classIndex) const {
+        if (classIndex >= graph_.classes.size())
+            fail("class index " + std::to_string(classIndex) + " out of range");
+        const ClassInfo& info = graph_.classes[classIndex];
+        if (info.memberTypes.size() != info.memberNames.size())
             fail("class " + info.name + " has no member types for its members");
+        return info;
+    }
+
+    void classObject(const ClassObject& instance, std::int32_t id, int depth) {
+        const ClassInfo& info = classAt(instance.classIndex);
+        const std::size_t members = info.memberNames.size();
         if (instance.firstMember + members > graph_.members.size())
             fail("the members of a " + info.name + " are out of range");
-        if (const std::int32_t metadataId = metadataIds_[instance.classIndex]) {
-            record(Record::ClassWithId);
-            i32(id);
-            i32(metadataId);
-        } else {
-            const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
-            for (const MemberType& type : info.memberTypes)
-                declareLibraryOf(type);
-            metadataIds_[instance.classIndex] = id;
-            record(info.library.empty() ? Record::SystemClassWithMembersAndTypes
-                                        : Record::ClassWithMembersAndTypes);
-            i32(id);
-            lengthPrefixedString(info.name);
-            i32(static_cast<std::int32_t>(members));
-            for (const std::string& name : info.memberNames)
-                lengthPrefixedString(name);
-            for (const MemberType& type : info.memberTypes)
-                typeKind(type);
-            for (const MemberType& type : info.memberTypes)
-                typeInfo(type);
-            if (!info.library.empty())
-                i32(libraryId);
-        }
+        classRecord(instance.classIndex, id);
         for (std::size_t i = 0; i < members; ++i) {
             const Value& value = graph_.members[instance.firstMember + i];
             const MemberType& type = info.memberTypes[i];
@@ -234,6 +221,35 @@ private:
             } else {
                 primitiveBits(value);
             }
+        }
+    }
+
+    // The record that begins an object of the class: its metadata the first time, after that a
+    // reference to the object that gave it.
+    void classRecord(std::uint32_t classIndex, std::int32_t id) {
+        const ClassInfo& info = graph_.classes[classIndex];
+        if (const std::int32_t metadataId = metadataIds_[classIndex]) {
+            record(Record::ClassWithId);
+            i32(id);
+            i32(metadataId);
+        } else {
+            const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
+            for (const MemberType& type : info.memberTypes)
+                declareLibraryOf(type);
+            metadataIds_[classIndex] = id;
+            record(info.library.empty() ? Record::SystemClassWithMembersAndTypes
+                                        : Record::ClassWithMembersAndTypes);
+            i32(id);
+            lengthPrefixedString(info.name);
+            i32(static_cast<std::int32_t>(info.memberNames.size()));
+            for (const std::string& name : info.memberNames)
+                lengthPrefixedString(name);
+            for (const MemberType& type : info.memberTypes)
+                typeKind(type);
+            for (const MemberType& type : info.memberTypes)
+                typeInfo(type);
+            if (!info.library.empty())
+                i32(libraryId);
         }
     }
 
@@ -298,6 +314,35 @@ private:
         out_.append(reinterpret_cast<const char*>(array.bytes.data()), array.bytes.size());
     }
 
+    void binaryArray(const MemberType& elementType, std::int32_t id, std::int32_t length) {
+        declareLibraryOf(elementType);
+        record(Record::BinaryArray);
+        i32(id);
+        u8(static_cast<std::uint8_t>(BinaryArrayType::Single));
+        i32(1);
+        i32(length);
+        typeKind(elementType);
+        typeInfo(elementType);
+    }
+
+    void structArray(const StructArray& array, std::int32_t id) {
+        const auto layout = structLayout(classAt(array.classIndex));
+        if (!layout)
+            fail("an array of structs of " + graph_.classes[array.classIndex].name +
+                 ", which has members other than fixed-size primitives");
+        const std::size_t size = layout->back();
+        if (array.elementType.kind != BinaryType::Class && array.elementType.kind != BinaryType::SystemClass)
+            fail("an array of structs whose element type is no class");
+        if (array.bytes.size() != array.length * size)
+            fail("an array of structs whose bytes do not match its length and class");
+        binaryArray(array.elementType, id, static_cast<std::int32_t>(array.length));
+        const auto* members = reinterpret_cast<const char*>(array.bytes.data());
+        for (std::uint32_t i = 0; i < array.length; ++i, members += size) {
+            classRecord(array.classIndex, ids_.inlineValue());
+            out_.append(members, size);
+        }
+    }
+
     void valueArray(const ValueArray& array, std::int32_t id, int depth) {
         const auto length = static_cast<std::int32_t>(array.elements.size());
         if (array.elementType.kind == BinaryType::String || array.elementType.kind == BinaryType::Object) {
@@ -306,14 +351,7 @@ private:
             i32(id);
             i32(length);
         } else {
-            declareLibraryOf(array.elementType);
-            record(Record::BinaryArray);
-            i32(id);
-            u8(static_cast<std::uint8_t>(BinaryArrayType::Single));
-            i32(1);
-            i32(length);
-            typeKind(array.elementType);
-            typeInfo(array.elementType);
+            binaryArray(array.elementType, id, length);
         }
         std::size_t nulls = 0;
         for (const Value& element : array.elements) {
