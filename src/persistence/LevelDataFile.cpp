@@ -19,6 +19,28 @@ constexpr std::string_view entryClass = "serializationInfo";
 constexpr std::size_t levelDataMembers = 13;
 constexpr std::size_t entrySize = 8; // childIndex and parentIndex, as the stream holds them
 
+// One string object for each distinct text. A scene has a few sorting layers, so a short list
+// is searched before a map takes over.
+class StringObjects {
+public:
+    template <class Add> nrbf::Value of(std::string_view text, Add add) {
+        for (const auto& [known, object] : few_)
+            if (known == text)
+                return object;
+        if (few_.size() < fewLimit)
+            return few_.emplace_back(text, add()).second;
+        const auto [at, isNew] = many_.try_emplace(text);
+        if (isNew)
+            at->second = add();
+        return at->second;
+    }
+
+private:
+    static constexpr std::size_t fewLimit = 16;
+    std::vector<std::pair<std::string_view, nrbf::Value>> few_;
+    std::unordered_map<std::string_view, nrbf::Value> many_;
+};
+
 // The record's graph: the root's members fill members[0..13) in order.
 class GraphBuilder {
 public:
@@ -33,8 +55,6 @@ public:
         graph_.members.reserve(levelDataMembers);
     }
 
-    void reserveStrings(std::size_t strings) { graph_.objects.reserve(1 + levelDataMembers + strings); }
-
     template <class T> void primitives(const char* name, PrimitiveType type, const std::vector<T>& values) {
         member(name, {BinaryType::PrimitiveArray, type, {}, {}}, add(nrbf::primitiveArray(type, values)));
     }
@@ -42,17 +62,10 @@ public:
     void strings(const char* name, const std::vector<std::optional<std::string>>& values) {
         nrbf::ValueArray array{{BinaryType::String, PrimitiveType::Int32, {}, {}}, {}};
         array.elements.reserve(values.size());
-        std::unordered_map<std::string_view, std::uint32_t> known;
-        for (const auto& text : values) {
-            if (!text) {
-                array.elements.push_back(nrbf::Value::null());
-                continue;
-            }
-            const auto [at, isNew] = known.emplace(*text, 0);
-            if (isNew)
-                at->second = add(nrbf::StringObject{*text}).index();
-            array.elements.push_back(nrbf::Value::object(at->second));
-        }
+        StringObjects known;
+        for (const auto& text : values)
+            array.elements.push_back(text ? known.of(*text, [&] { return add(nrbf::StringObject{*text}); })
+                                          : nrbf::Value::null());
         member(name, {BinaryType::StringArray, PrimitiveType::Int32, {}, {}}, add(std::move(array)));
     }
 
@@ -276,7 +289,6 @@ template <class Visitor, class Data> void visitMembers(Visitor& visit, Data& dat
 
 std::string writeLevelData(const MyLevelData& data) {
     GraphBuilder builder;
-    builder.reserveStrings(data.arrayOfSortingLayerName.size());
     visitMembers(builder, data);
     return nrbf::write(builder.finish());
 }

@@ -44,6 +44,17 @@ public:
         return id;
     }
 
+    // A key that lookUp gave `id` before, without looking it up again; the counter moves as it
+    // would there.
+    std::int32_t again(const Key& key, std::int32_t id) {
+        if (id != previousId_) {
+            ++next_;
+            previous_ = key;
+            previousId_ = id;
+        }
+        return id;
+    }
+
     std::int32_t inlineValue() { return -next_++; }
 
 private:
@@ -56,7 +67,8 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const Graph& graph) : graph_(graph), metadataIds_(graph.classes.size(), 0) {}
+    explicit Writer(const Graph& graph)
+        : graph_(graph), metadataIds_(graph.classes.size(), 0), stringIds_(graph.objects.size(), 0) {}
 
     std::string run() {
         const std::uint32_t root = checkedIndex(graph_.root);
@@ -109,11 +121,7 @@ private:
         return size;
     }
 
-    template <std::size_t size> void bytes(const void* data) {
-        const std::size_t at = out_.size();
-        out_.resize(at + size);
-        std::memcpy(out_.data() + at, data, size);
-    }
+    template <std::size_t size> void bytes(const void* data) { std::memcpy(grow(size), data, size); }
 
     void record(Record type) { out_.push_back(static_cast<char>(type)); }
     void u8(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
@@ -229,9 +237,7 @@ private:
     void classRecord(std::uint32_t classIndex, std::int32_t id) {
         const ClassInfo& info = graph_.classes[classIndex];
         if (const std::int32_t metadataId = metadataIds_[classIndex]) {
-            record(Record::ClassWithId);
-            i32(id);
-            i32(metadataId);
+            classWithId(grow(classWithIdSize), id, metadataId);
         } else {
             const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
             for (const MemberType& type : info.memberTypes)
@@ -278,7 +284,10 @@ private:
         const Object& target = graph_.objects[index];
         bool isNew = false;
         if (const auto* text = std::get_if<StringObject>(&target.data)) {
-            const std::int32_t id = ids_.lookUp({1, 0, text->text}, isNew);
+            std::int32_t& id = stringIds_[index];
+            if (id != 0)
+                return memberReference(ids_.again({1, 0, text->text}, id));
+            id = ids_.lookUp({1, 0, text->text}, isNew);
             if (isNew)
                 string(id, text->text);
             else
@@ -336,11 +345,35 @@ private:
         if (array.bytes.size() != array.length * size)
             fail("an array of structs whose bytes do not match its length and class");
         binaryArray(array.elementType, id, static_cast<std::int32_t>(array.length));
+        if (array.length == 0)
+            return;
         const auto* members = reinterpret_cast<const char*>(array.bytes.data());
-        for (std::uint32_t i = 0; i < array.length; ++i, members += size) {
-            classRecord(array.classIndex, ids_.inlineValue());
-            out_.append(members, size);
+        classRecord(array.classIndex, ids_.inlineValue());
+        out_.append(members, size);
+        // The other elements refer to the first one's metadata: records of one size, written in place.
+        const std::int32_t metadataId = metadataIds_[array.classIndex];
+        char* at = grow((array.length - 1) * (classWithIdSize + size));
+        for (std::uint32_t i = 1; i < array.length; ++i) {
+            members += size;
+            classWithId(at, ids_.inlineValue(), metadataId);
+            std::memcpy(at + classWithIdSize, members, size);
+            at += classWithIdSize + size;
         }
+    }
+
+    static constexpr std::size_t classWithIdSize = 9;
+
+    static void classWithId(char* at, std::int32_t id, std::int32_t metadataId) {
+        at[0] = static_cast<char>(Record::ClassWithId);
+        std::memcpy(at + 1, &id, 4);
+        std::memcpy(at + 5, &metadataId, 4);
+    }
+
+    // Makes room for `size` more bytes; returns where they begin.
+    char* grow(std::size_t size) {
+        const std::size_t at = out_.size();
+        out_.resize(at + size);
+        return out_.data() + at;
     }
 
     void valueArray(const ValueArray& array, std::int32_t id, int depth) {
@@ -391,6 +424,7 @@ private:
     std::deque<Pending> queue_;
     std::unordered_map<std::string, std::int32_t> libraryIds_;
     std::vector<std::int32_t> metadataIds_; // by class index; 0 until its metadata is written
+    std::vector<std::int32_t> stringIds_;   // by object index; 0 until the string is written
 };
 
 } // namespace
