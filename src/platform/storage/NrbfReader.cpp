@@ -33,7 +33,7 @@ std::optional<std::vector<std::size_t>> structLayout(const ClassInfo& info) {
 namespace {
 
 constexpr std::uint32_t noObject = 0xffffffff;
-constexpr std::uint32_t structElement = 0xfffffffe; // an id taken by an element of a StructArray
+constexpr std::uint32_t inStructArray = 0xfffffffe; // an id taken by an element of a StructArray
 
 // Object index by stream id. Writers hand out ids from a counter, so most fit in two dense
 // tables (positive and negative ids); their size is bounded by the stream's, whatever its ids.
@@ -122,7 +122,7 @@ public:
             fail(std::to_string(bytes_.size() - position_) + " bytes after the message end");
         resolve();
         graph_.root = indexOfId_.find(rootId);
-        if (graph_.root == noObject || graph_.root == structElement)
+        if (graph_.root == noObject || graph_.root == inStructArray)
             fail("the root object " + std::to_string(rootId) + " is not in the stream");
         return std::move(graph_);
     }
@@ -412,9 +412,11 @@ private:
         if (static_cast<std::size_t>(length) > remaining() / size)
             fail("an array of " + std::to_string(length) + " elements in " + std::to_string(remaining()) +
                  " bytes");
-        const char* at = take(length * size);
-        return PrimitiveArray{type, static_cast<std::uint32_t>(length),
-                              std::vector<std::uint8_t>(at, at + length * size)};
+        PrimitiveArray array{type, static_cast<std::uint32_t>(length),
+                             std::vector<std::uint8_t>(length * size)};
+        if (length != 0)
+            std::memcpy(array.bytes.data(), take(array.bytes.size()), array.bytes.size());
+        return array;
     }
 
     ValueArray valueElements(MemberType type, std::int32_t length, int depth) {
@@ -457,6 +459,14 @@ private:
         bool compact = true;
         elementIds_.clear();
         while (array.length < wanted) {
+            if (array.length != 0 && nextIsClassWithId(array.classIndex, size)) {
+                // Most elements: a record of one size that refers to the class of the one before.
+                const char* at = take(classWithIdSize + size);
+                std::int32_t id;
+                std::memcpy(&id, at + 1, 4);
+                structElement(array, id, at + classWithIdSize, size);
+                continue;
+            }
             const Record record = nextRecord();
             if (!isClassRecord(record)) {
                 ValueArray objects = asObjects(std::move(array), wanted);
@@ -479,13 +489,32 @@ private:
                 objects.elements.push_back(Value::object(static_cast<std::uint32_t>(id)));
                 return Object{0, restOfElements(std::move(objects), wanted, depth)};
             }
-            takeId(id, structElement);
-            elementIds_.push_back(id);
-            const char* at = take(size);
-            array.bytes.insert(array.bytes.end(), at, at + size);
-            ++array.length;
+            structElement(array, id, take(size), size);
         }
         return Object{0, std::move(array)};
+    }
+
+    static constexpr std::size_t classWithIdSize = 9;
+
+    // Whether a ClassWithId record of the class of the last one read comes next, with room for
+    // its members.
+    bool nextIsClassWithId(std::uint32_t classIndex, std::size_t size) const {
+        if (remaining() < classWithIdSize + size ||
+            static_cast<Record>(bytes_[position_]) != Record::ClassWithId || lastMetadata_.first == 0 ||
+            lastMetadata_.second != classIndex)
+            return false;
+        std::int32_t metadataId;
+        std::memcpy(&metadataId, bytes_.data() + position_ + 5, 4);
+        return metadataId == lastMetadata_.first;
+    }
+
+    void structElement(StructArray& array, std::int32_t id, const char* members, std::size_t size) {
+        takeId(id, inStructArray);
+        elementIds_.push_back(id);
+        array.bytes.resize(array.bytes.size() + size);
+        if (size != 0)
+            std::memcpy(array.bytes.data() + array.bytes.size() - size, members, size);
+        ++array.length;
     }
 
     // The elements of a StructArray as objects of their own, members and all, for an array that
@@ -541,7 +570,7 @@ private:
         value.bits = indexOfId_.find(id);
         if (value.bits == noObject)
             fail("a reference to object " + std::to_string(id) + ", which the stream does not hold");
-        if (value.bits == structElement)
+        if (value.bits == inStructArray)
             fail("a reference to object " + std::to_string(id) + ", an element of an array of structs");
     }
 
