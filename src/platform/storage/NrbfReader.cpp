@@ -441,6 +441,8 @@ private:
                 fail("a run of " + std::to_string(nulls) + " nulls where " +
                      std::to_string(wanted - array.elements.size()) + " elements are left");
             array.elements.resize(array.elements.size() + static_cast<std::size_t>(nulls));
+        } else if (record == Record::MemberReference) {
+            array.elements.push_back(Value::object(static_cast<std::uint32_t>(i32())));
         } else {
             array.elements.push_back(recordValue(record, depth));
         }
@@ -481,7 +483,8 @@ private:
                 compact = layout.has_value();
                 size = compact ? layout->back() : 0;
                 array.classIndex = classIndex;
-                array.bytes.reserve(std::min(wanted, remaining() / (size + 9) + 1) * size);
+                // Room for as many elements as the rest of the stream can hold, filled in place.
+                array.bytes.resize(std::min(wanted, remaining() / (size + classWithIdSize) + 1) * size);
             }
             if (!compact || classIndex != array.classIndex) {
                 ValueArray objects = asObjects(std::move(array), wanted);
@@ -491,6 +494,7 @@ private:
             }
             structElement(array, id, take(size), size);
         }
+        array.bytes.resize(array.length * size);
         return Object{0, std::move(array)};
     }
 
@@ -511,9 +515,11 @@ private:
     void structElement(StructArray& array, std::int32_t id, const char* members, std::size_t size) {
         takeId(id, inStructArray);
         elementIds_.push_back(id);
-        array.bytes.resize(array.bytes.size() + size);
+        const std::size_t at = array.length * size;
+        if (at + size > array.bytes.size())
+            array.bytes.resize(at + size);
         if (size != 0)
-            std::memcpy(array.bytes.data() + array.bytes.size() - size, members, size);
+            std::memcpy(array.bytes.data() + at, members, size);
         ++array.length;
     }
 
