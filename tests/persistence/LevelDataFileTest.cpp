@@ -49,7 +49,8 @@ std::string saveWithEntries(const std::vector<EntryMember>& members) {
                                         : nrbf::Value{nrbf::Value::Kind::Primitive, member.type,
                                                       static_cast<std::uint64_t>(value)});
         }
-        graph.objects.emplace_back().data.emplace<nrbf::ClassObject>(array.classIndex, first);
+        graph.objects.emplace_back().data.emplace<nrbf::ClassObject>(
+            nrbf::ClassObject{array.classIndex, first});
         entries.elements.push_back(nrbf::Value::object(static_cast<std::uint32_t>(graph.objects.size() - 1)));
     }
     graph.objects.at(arrayIndex).data = std::move(entries);

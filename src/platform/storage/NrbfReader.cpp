@@ -484,7 +484,9 @@ private:
                 size = compact ? layout->back() : 0;
                 array.classIndex = classIndex;
                 // Room for as many elements as the rest of the stream can hold, filled in place.
-                array.bytes.resize(std::min(wanted, remaining() / (size + classWithIdSize) + 1) * size);
+                const std::size_t room =
+                    remaining() < size ? 0 : (remaining() - size) / (classWithIdSize + size) + 1;
+                array.bytes.resize(std::min(wanted, room) * size);
             }
             if (!compact || classIndex != array.classIndex) {
                 ValueArray objects = asObjects(std::move(array), wanted);
@@ -545,7 +547,7 @@ private:
             indexOfId_.replace(elementIds_[i], static_cast<std::uint32_t>(graph_.objects.size()));
             Object& object = graph_.objects.emplace_back();
             object.id = elementIds_[i];
-            object.data.emplace<ClassObject>(array.classIndex, first);
+            object.data.emplace<ClassObject>(ClassObject{array.classIndex, first});
             objects.elements.push_back(Value::object(static_cast<std::uint32_t>(elementIds_[i])));
         }
         return objects;
