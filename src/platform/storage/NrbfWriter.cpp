@@ -113,7 +113,7 @@ private:
             else if (const auto* values = std::get_if<ValueArray>(&object.data))
                 size += 5 * values->elements.size();
             else if (const auto* structs = std::get_if<StructArray>(&object.data))
-                size += 9 * structs->length + structs->bytes.size();
+                size += classWithIdSize * structs->length + structs->bytes.size();
         }
         for (const ClassInfo& info : graph_.classes)
             for (const std::string& name : info.memberNames)
