@@ -3,6 +3,7 @@
 #include "platform/storage/Nrbf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace farm {
@@ -16,9 +17,31 @@ namespace {
 constexpr std::string_view levelDataClass = "MyLevelData";
 constexpr std::string_view entryClass = "serializationInfo";
 constexpr std::size_t levelDataMembers = 13;
+constexpr std::size_t entrySize = 8; // childIndex and parentIndex, as the stream holds them
 
-// The record's graph: the root's members fill members[0..13) in order, the hierarchy entries
-// follow them.
+// One string object for each distinct text. A scene has a few sorting layers, so a short list
+// is searched before a map takes over.
+class StringObjects {
+public:
+    template <class Add> nrbf::Value of(std::string_view text, Add add) {
+        for (const auto& [known, object] : few_)
+            if (known == text)
+                return object;
+        if (few_.size() < fewLimit)
+            return few_.emplace_back(text, add()).second;
+        const auto [at, isNew] = many_.try_emplace(text);
+        if (isNew)
+            at->second = add();
+        return at->second;
+    }
+
+private:
+    static constexpr std::size_t fewLimit = 16;
+    std::vector<std::pair<std::string_view, nrbf::Value>> few_;
+    std::unordered_map<std::string_view, nrbf::Value> many_;
+};
+
+// The record's graph: the root's members fill members[0..13) in order.
 class GraphBuilder {
 public:
     GraphBuilder() {
@@ -32,11 +55,6 @@ public:
         graph_.members.reserve(levelDataMembers);
     }
 
-    void reserveEntries(std::size_t entries, std::size_t strings) {
-        graph_.objects.reserve(1 + levelDataMembers + strings + entries);
-        entryMembers_.reserve(2 * entries);
-    }
-
     template <class T> void primitives(const char* name, PrimitiveType type, const std::vector<T>& values) {
         member(name, {BinaryType::PrimitiveArray, type, {}, {}}, add(nrbf::primitiveArray(type, values)));
     }
@@ -44,30 +62,24 @@ public:
     void strings(const char* name, const std::vector<std::optional<std::string>>& values) {
         nrbf::ValueArray array{{BinaryType::String, PrimitiveType::Int32, {}, {}}, {}};
         array.elements.reserve(values.size());
-        std::unordered_map<std::string_view, std::uint32_t> known;
-        for (const auto& text : values) {
-            if (!text) {
-                array.elements.push_back(nrbf::Value::null());
-                continue;
-            }
-            const auto [at, isNew] = known.emplace(*text, 0);
-            if (isNew)
-                at->second = add(nrbf::StringObject{*text}).index();
-            array.elements.push_back(nrbf::Value::object(at->second));
-        }
+        StringObjects known;
+        for (const auto& text : values)
+            array.elements.push_back(text ? known.of(*text, [&] { return add(nrbf::StringObject{*text}); })
+                                          : nrbf::Value::null());
         member(name, {BinaryType::StringArray, PrimitiveType::Int32, {}, {}}, add(std::move(array)));
     }
 
     void entries(const char* name, const std::vector<serializationInfo>& values) {
-        nrbf::ValueArray array{
+        nrbf::StructArray array{
             {BinaryType::Class, PrimitiveType::Int32, std::string(entryClass), std::string(levelDataLibrary)},
-            {}};
-        array.elements.reserve(values.size());
+            1,
+            static_cast<std::uint32_t>(values.size()),
+            std::vector<std::uint8_t>(values.size() * entrySize)};
+        std::uint8_t* at = array.bytes.data();
         for (const serializationInfo& entry : values) {
-            const auto first = static_cast<std::uint32_t>(levelDataMembers + entryMembers_.size());
-            entryMembers_.push_back(nrbf::Value::primitive(PrimitiveType::Int32, entry.childIndex));
-            entryMembers_.push_back(nrbf::Value::primitive(PrimitiveType::Int32, entry.parentIndex));
-            array.elements.push_back(add(nrbf::ClassObject{1, first}));
+            std::memcpy(at, &entry.childIndex, 4);
+            std::memcpy(at + 4, &entry.parentIndex, 4);
+            at += entrySize;
         }
         member(name,
                {BinaryType::Class, PrimitiveType::Int32, std::string(entryClass) + "[]",
@@ -80,10 +92,7 @@ public:
                nrbf::Value::primitive(PrimitiveType::Single, value));
     }
 
-    nrbf::Graph finish() {
-        graph_.members.insert(graph_.members.end(), entryMembers_.begin(), entryMembers_.end());
-        return std::move(graph_);
-    }
+    nrbf::Graph finish() { return std::move(graph_); }
 
 private:
     static nrbf::MemberType int32Member() { return {BinaryType::Primitive, PrimitiveType::Int32, {}, {}}; }
@@ -101,7 +110,6 @@ private:
     }
 
     nrbf::Graph graph_;
-    std::vector<nrbf::Value> entryMembers_;
 };
 
 // The root's members by name, each checked against the type MyLevelData gives it.
@@ -141,7 +149,12 @@ public:
     }
 
     void entries(const char* name, std::vector<serializationInfo>& out) {
-        const nrbf::ValueArray* array = valueArray(name, out);
+        const nrbf::Object* object = present(name, out);
+        if (const auto* structs = object ? std::get_if<nrbf::StructArray>(&object->data) : nullptr)
+            return compactEntries(*structs, name, out);
+        const auto* array = object ? std::get_if<nrbf::ValueArray>(&object->data) : nullptr;
+        if (object && !array)
+            wrongType(name);
         if (!array)
             return;
         out.reserve(array->elements.size());
@@ -202,6 +215,27 @@ private:
         return array;
     }
 
+    void compactEntries(const nrbf::StructArray& array, const char* name,
+                        std::vector<serializationInfo>& out) {
+        const EntryLayout layout = entryLayout(array.classIndex, name);
+        const nrbf::ClassInfo& info = graph_.classes[array.classIndex];
+        for (const std::size_t position : {layout.child, layout.parent})
+            if (info.memberTypes[position].primitive != PrimitiveType::Int32)
+                throw nrbf::FormatError("a hierarchy entry of the save has no 32-bit " +
+                                        info.memberNames[position]);
+        const auto offsets = nrbf::structLayout(info);
+        const std::size_t size = offsets->back();
+        const std::size_t child = (*offsets)[layout.child];
+        const std::size_t parent = (*offsets)[layout.parent];
+        out.resize(array.length);
+        const std::uint8_t* at = array.bytes.data();
+        for (serializationInfo& entry : out) {
+            std::memcpy(&entry.childIndex, at + child, 4);
+            std::memcpy(&entry.parentIndex, at + parent, 4);
+            at += size;
+        }
+    }
+
     // Where a hierarchy entry's class keeps its two members; found once per class.
     struct EntryLayout {
         std::uint32_t classIndex = 0xffffffff;
@@ -255,7 +289,6 @@ template <class Visitor, class Data> void visitMembers(Visitor& visit, Data& dat
 
 std::string writeLevelData(const MyLevelData& data) {
     GraphBuilder builder;
-    builder.reserveEntries(data.arrayOfStructure.size(), data.arrayOfSortingLayerName.size());
     visitMembers(builder, data);
     return nrbf::write(builder.finish());
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,9 +110,21 @@ struct ValueArray {
     std::vector<Value> elements;
 };
 
+// A one-dimensional array of one struct class whose members are all primitives of fixed size,
+// which is how the formatter writes an array of such structs: the class once, then each
+// element's members inline. `bytes` holds the elements one after another, each its members in
+// class order as they lie in the stream (structLayout). The elements are not objects of the
+// graph: nothing may refer to them, and the writer gives them ids of its own.
+struct StructArray {
+    MemberType elementType;
+    std::uint32_t classIndex = 0; // into Graph::classes
+    std::uint32_t length = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct Object {
     std::int32_t id = 0; // the id the stream gave it; the writer assigns its own
-    std::variant<ClassObject, StringObject, PrimitiveArray, ValueArray> data;
+    std::variant<ClassObject, StringObject, PrimitiveArray, ValueArray, StructArray> data;
 };
 
 struct Graph {
@@ -125,6 +138,11 @@ struct Graph {
     const Value* member(const ClassObject& object, std::string_view name) const;
 };
 
+// Where each member of a struct of fixed-size primitives lies within one element of a
+// StructArray, and the element's size as the last entry; nothing for a class with another member
+// or without member types.
+std::optional<std::vector<std::size_t>> structLayout(const ClassInfo& info);
+
 struct ReadLimits {
     std::size_t maxBytes = 256u << 20;
     int maxDepth = 64;
@@ -134,7 +152,9 @@ struct ReadLimits {
     std::size_t extraElements = 65536;
 };
 
-// Reads one stream: header, records, message end. Throws FormatError for anything else.
+// Reads one stream: header, records, message end. Throws FormatError for anything else. An array
+// of a class whose elements are all inline records of one class of fixed-size primitives reads
+// as a StructArray, any other as a ValueArray.
 Graph read(std::string_view bytes, const ReadLimits& limits = {});
 
 // Writes the graph from its root as the .NET binary formatter does: records in its order, its

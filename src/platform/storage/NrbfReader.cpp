@@ -13,9 +13,27 @@ const Value* Graph::member(const ClassObject& object, std::string_view name) con
     return nullptr;
 }
 
+std::optional<std::vector<std::size_t>> structLayout(const ClassInfo& info) {
+    if (info.memberTypes.size() != info.memberNames.size())
+        return std::nullopt;
+    std::vector<std::size_t> offsets;
+    offsets.reserve(info.memberTypes.size() + 1);
+    std::size_t size = 0;
+    for (const MemberType& type : info.memberTypes) {
+        const std::size_t bytes = type.kind == BinaryType::Primitive ? primitiveSize(type.primitive) : 0;
+        if (bytes == 0)
+            return std::nullopt;
+        offsets.push_back(size);
+        size += bytes;
+    }
+    offsets.push_back(size);
+    return offsets;
+}
+
 namespace {
 
 constexpr std::uint32_t noObject = 0xffffffff;
+constexpr std::uint32_t inStructArray = 0xfffffffe; // an id taken by an element of a StructArray
 
 // Object index by stream id. Writers hand out ids from a counter, so most fit in two dense
 // tables (positive and negative ids); their size is bounded by the stream's, whatever its ids.
@@ -31,6 +49,15 @@ public:
             return false;
         *slot = index;
         return true;
+    }
+
+    // Gives an id that insert() took another index.
+    void replace(std::int32_t id, std::uint32_t index) {
+        std::uint32_t* slot = denseSlot(id, false);
+        if (slot && slot != &missing_)
+            *slot = index;
+        else
+            sparse_[id] = index;
     }
 
     std::uint32_t find(std::int32_t id) {
@@ -95,7 +122,7 @@ public:
             fail(std::to_string(bytes_.size() - position_) + " bytes after the message end");
         resolve();
         graph_.root = indexOfId_.find(rootId);
-        if (graph_.root == noObject)
+        if (graph_.root == noObject || graph_.root == inStructArray)
             fail("the root object " + std::to_string(rootId) + " is not in the stream");
         return std::move(graph_);
     }
@@ -160,6 +187,10 @@ private:
             if (!libraries_.emplace(id, std::move(name)).second)
                 fail("library id " + std::to_string(id) + " given twice");
         }
+    }
+
+    static bool isClassRecord(Record record) {
+        return record >= Record::ClassWithId && record <= Record::ClassWithMembersAndTypes;
     }
 
     static bool isObjectRecord(Record record) {
@@ -254,38 +285,49 @@ private:
         return static_cast<BinaryType>(code);
     }
 
-    void addObject(std::int32_t id, Object object) {
+    void takeId(std::int32_t id, std::uint32_t index) {
         if (id == 0)
             fail("object id 0");
-        object.id = id;
-        if (!indexOfId_.insert(id, static_cast<std::uint32_t>(graph_.objects.size())))
+        if (!indexOfId_.insert(id, index))
             fail("object id " + std::to_string(id) + " given twice");
+    }
+
+    void addObject(std::int32_t id, Object object) {
+        takeId(id, static_cast<std::uint32_t>(graph_.objects.size()));
+        object.id = id;
         graph_.objects.push_back(std::move(object));
+    }
+
+    void checkDepth(int depth) const {
+        if (depth > limits_.maxDepth)
+            fail("objects nested deeper than " + std::to_string(limits_.maxDepth));
+    }
+
+    // The class of a class record whose type byte and object id have been read.
+    std::uint32_t classOfRecord(Record record, std::int32_t id) {
+        if (record != Record::ClassWithId)
+            return classInfo(id, record);
+        const std::int32_t metadataId = i32();
+        if (metadataId == 0 || metadataId != lastMetadata_.first) {
+            const auto found = classOfObject_.find(metadataId);
+            if (found == classOfObject_.end())
+                fail("class metadata of object " + std::to_string(metadataId) + ", which came before none");
+            lastMetadata_ = *found;
+        }
+        return lastMetadata_.second;
     }
 
     // An object record whose type byte has been read; returns the object's id.
     std::int32_t objectRecord(Record record, int depth) {
-        if (depth > limits_.maxDepth)
-            fail("objects nested deeper than " + std::to_string(limits_.maxDepth));
+        checkDepth(depth);
         const std::int32_t id = i32();
         switch (record) {
-        case Record::ClassWithId: {
-            const std::int32_t metadataId = i32();
-            if (metadataId == 0 || metadataId != lastMetadata_.first) {
-                const auto found = classOfObject_.find(metadataId);
-                if (found == classOfObject_.end())
-                    fail("class metadata of object " + std::to_string(metadataId) +
-                         ", which came before none");
-                lastMetadata_ = *found;
-            }
-            classMembers(id, lastMetadata_.second, depth);
-            break;
-        }
+        case Record::ClassWithId:
         case Record::SystemClassWithMembers:
         case Record::ClassWithMembers:
         case Record::SystemClassWithMembersAndTypes:
         case Record::ClassWithMembersAndTypes:
-            classMembers(id, classInfo(id, record), depth);
+            classMembers(id, classOfRecord(record, id), depth);
             break;
         case Record::BinaryObjectString:
             addObject(id, Object{0, StringObject{lengthPrefixedString()}});
@@ -313,6 +355,8 @@ private:
             MemberType type = typeInfo(binaryType());
             if (type.kind == BinaryType::Primitive)
                 addObject(id, Object{0, primitiveElements(fixedSizeType(type.primitive), length)});
+            else if (type.kind == BinaryType::Class || type.kind == BinaryType::SystemClass)
+                addObject(id, classElements(std::move(type), length, depth));
             else
                 addObject(id, Object{0, valueElements(std::move(type), length, depth)});
             break;
@@ -368,9 +412,11 @@ private:
         if (static_cast<std::size_t>(length) > remaining() / size)
             fail("an array of " + std::to_string(length) + " elements in " + std::to_string(remaining()) +
                  " bytes");
-        const char* at = take(length * size);
-        return PrimitiveArray{type, static_cast<std::uint32_t>(length),
-                              std::vector<std::uint8_t>(at, at + length * size)};
+        PrimitiveArray array{type, static_cast<std::uint32_t>(length),
+                             std::vector<std::uint8_t>(length * size)};
+        if (length != 0)
+            std::memcpy(array.bytes.data(), take(array.bytes.size()), array.bytes.size());
+        return array;
     }
 
     ValueArray valueElements(MemberType type, std::int32_t length, int depth) {
@@ -378,19 +424,133 @@ private:
         const auto wanted = static_cast<std::size_t>(length);
         spend(wanted);
         array.elements.reserve(std::min(wanted, remaining()));
-        while (array.elements.size() < wanted) {
-            const Record record = nextRecord();
-            if (record == Record::ObjectNullMultiple256 || record == Record::ObjectNullMultiple) {
-                const std::int64_t nulls = record == Record::ObjectNullMultiple256 ? u8() : i32();
-                if (nulls < 1 || static_cast<std::size_t>(nulls) > wanted - array.elements.size())
-                    fail("a run of " + std::to_string(nulls) + " nulls where " +
-                         std::to_string(wanted - array.elements.size()) + " elements are left");
-                array.elements.resize(array.elements.size() + static_cast<std::size_t>(nulls));
-            } else {
-                array.elements.push_back(recordValue(record, depth));
-            }
-        }
+        return restOfElements(std::move(array), wanted, depth);
+    }
+
+    ValueArray restOfElements(ValueArray array, std::size_t wanted, int depth) {
+        while (array.elements.size() < wanted)
+            element(array, nextRecord(), wanted, depth);
         return array;
+    }
+
+    // The element, or the run of nulls, that a record stands for at the end of the array.
+    void element(ValueArray& array, Record record, std::size_t wanted, int depth) {
+        if (record == Record::ObjectNullMultiple256 || record == Record::ObjectNullMultiple) {
+            const std::int64_t nulls = record == Record::ObjectNullMultiple256 ? u8() : i32();
+            if (nulls < 1 || static_cast<std::size_t>(nulls) > wanted - array.elements.size())
+                fail("a run of " + std::to_string(nulls) + " nulls where " +
+                     std::to_string(wanted - array.elements.size()) + " elements are left");
+            array.elements.resize(array.elements.size() + static_cast<std::size_t>(nulls));
+        } else if (record == Record::MemberReference) {
+            array.elements.push_back(Value::object(static_cast<std::uint32_t>(i32())));
+        } else {
+            array.elements.push_back(recordValue(record, depth));
+        }
+    }
+
+    // The elements of an array of a class. The formatter writes an array of structs as inline
+    // records of one class, which stay compact for as long as they come; anything else among
+    // them turns the elements read so far into objects and reads the rest record by record.
+    Object classElements(MemberType type, std::int32_t length, int depth) {
+        const auto wanted = static_cast<std::size_t>(length);
+        if (wanted == 0)
+            return Object{0, ValueArray{std::move(type), {}}};
+        spend(wanted);
+        StructArray array{std::move(type), 0, 0, {}};
+        std::size_t size = 0;
+        bool compact = true;
+        elementIds_.clear();
+        while (array.length < wanted) {
+            if (array.length != 0 && nextIsClassWithId(array.classIndex, size)) {
+                // Most elements: a record of one size that refers to the class of the one before.
+                const char* at = take(classWithIdSize + size);
+                std::int32_t id;
+                std::memcpy(&id, at + 1, 4);
+                structElement(array, id, at + classWithIdSize, size);
+                continue;
+            }
+            const Record record = nextRecord();
+            if (!isClassRecord(record)) {
+                ValueArray objects = asObjects(std::move(array), wanted);
+                element(objects, record, wanted, depth);
+                return Object{0, restOfElements(std::move(objects), wanted, depth)};
+            }
+            checkDepth(depth + 1);
+            const std::int32_t id = i32();
+            const std::uint32_t classIndex = classOfRecord(record, id);
+            if (array.length == 0) {
+                const auto layout = structLayout(graph_.classes[classIndex]);
+                compact = layout.has_value();
+                size = compact ? layout->back() : 0;
+                array.classIndex = classIndex;
+                // Room for as many elements as the rest of the stream can hold, filled in place.
+                const std::size_t room =
+                    remaining() < size ? 0 : (remaining() - size) / (classWithIdSize + size) + 1;
+                array.bytes.resize(std::min(wanted, room) * size);
+            }
+            if (!compact || classIndex != array.classIndex) {
+                ValueArray objects = asObjects(std::move(array), wanted);
+                classMembers(id, classIndex, depth + 1);
+                objects.elements.push_back(Value::object(static_cast<std::uint32_t>(id)));
+                return Object{0, restOfElements(std::move(objects), wanted, depth)};
+            }
+            structElement(array, id, take(size), size);
+        }
+        array.bytes.resize(array.length * size);
+        return Object{0, std::move(array)};
+    }
+
+    static constexpr std::size_t classWithIdSize = 9;
+
+    // Whether a ClassWithId record of the class of the last one read comes next, with room for
+    // its members.
+    bool nextIsClassWithId(std::uint32_t classIndex, std::size_t size) const {
+        if (remaining() < classWithIdSize + size ||
+            static_cast<Record>(bytes_[position_]) != Record::ClassWithId || lastMetadata_.first == 0 ||
+            lastMetadata_.second != classIndex)
+            return false;
+        std::int32_t metadataId;
+        std::memcpy(&metadataId, bytes_.data() + position_ + 5, 4);
+        return metadataId == lastMetadata_.first;
+    }
+
+    void structElement(StructArray& array, std::int32_t id, const char* members, std::size_t size) {
+        takeId(id, inStructArray);
+        elementIds_.push_back(id);
+        const std::size_t at = array.length * size;
+        if (at + size > array.bytes.size())
+            array.bytes.resize(at + size);
+        if (size != 0)
+            std::memcpy(array.bytes.data() + at, members, size);
+        ++array.length;
+    }
+
+    // The elements of a StructArray as objects of their own, members and all, for an array that
+    // turned out to hold other elements too.
+    ValueArray asObjects(StructArray array, std::size_t wanted) {
+        ValueArray objects{std::move(array.elementType), {}};
+        objects.elements.reserve(std::min(wanted, array.length + remaining()));
+        if (array.length == 0)
+            return objects;
+        const ClassInfo& info = graph_.classes[array.classIndex];
+        spend(info.memberTypes.size() * array.length);
+        const std::uint8_t* at = array.bytes.data();
+        for (std::uint32_t i = 0; i < array.length; ++i) {
+            const auto first = static_cast<std::uint32_t>(graph_.members.size());
+            for (const MemberType& type : info.memberTypes) {
+                Value value{Value::Kind::Primitive, type.primitive, 0};
+                const std::size_t size = primitiveSize(type.primitive);
+                std::memcpy(&value.bits, at, size);
+                at += size;
+                graph_.members.push_back(value);
+            }
+            indexOfId_.replace(elementIds_[i], static_cast<std::uint32_t>(graph_.objects.size()));
+            Object& object = graph_.objects.emplace_back();
+            object.id = elementIds_[i];
+            object.data.emplace<ClassObject>(ClassObject{array.classIndex, first});
+            objects.elements.push_back(Value::object(static_cast<std::uint32_t>(elementIds_[i])));
+        }
+        return objects;
     }
 
     // The value a record stands for where a member or an element belongs.
@@ -418,6 +578,8 @@ private:
         value.bits = indexOfId_.find(id);
         if (value.bits == noObject)
             fail("a reference to object " + std::to_string(id) + ", which the stream does not hold");
+        if (value.bits == inStructArray)
+            fail("a reference to object " + std::to_string(id) + ", an element of an array of structs");
     }
 
     void resolve() {
@@ -438,6 +600,7 @@ private:
     std::unordered_map<std::int32_t, std::uint32_t> classOfObject_;
     std::pair<std::int32_t, std::uint32_t> lastMetadata_{0, 0}; // structs in an array share one
     std::unordered_map<std::int32_t, std::string> libraries_;
+    std::vector<std::int32_t> elementIds_; // of the StructArray being read
 };
 
 } // namespace

@@ -44,6 +44,17 @@ public:
         return id;
     }
 
+    // A key that lookUp gave `id` before, without looking it up again; the counter moves as it
+    // would there.
+    std::int32_t again(const Key& key, std::int32_t id) {
+        if (id != previousId_) {
+            ++next_;
+            previous_ = key;
+            previousId_ = id;
+        }
+        return id;
+    }
+
     std::int32_t inlineValue() { return -next_++; }
 
 private:
@@ -56,7 +67,8 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const Graph& graph) : graph_(graph), metadataIds_(graph.classes.size(), 0) {}
+    explicit Writer(const Graph& graph)
+        : graph_(graph), metadataIds_(graph.classes.size(), 0), stringIds_(graph.objects.size(), 0) {}
 
     std::string run() {
         const std::uint32_t root = checkedIndex(graph_.root);
@@ -100,6 +112,8 @@ private:
                 size += primitives->bytes.size();
             else if (const auto* values = std::get_if<ValueArray>(&object.data))
                 size += 5 * values->elements.size();
+            else if (const auto* structs = std::get_if<StructArray>(&object.data))
+                size += classWithIdSize * structs->length + structs->bytes.size();
         }
         for (const ClassInfo& info : graph_.classes)
             for (const std::string& name : info.memberNames)
@@ -107,11 +121,7 @@ private:
         return size;
     }
 
-    template <std::size_t size> void bytes(const void* data) {
-        const std::size_t at = out_.size();
-        out_.resize(at + size);
-        std::memcpy(out_.data() + at, data, size);
-    }
+    template <std::size_t size> void bytes(const void* data) { std::memcpy(grow(size), data, size); }
 
     void record(Record type) { out_.push_back(static_cast<char>(type)); }
     void u8(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
@@ -188,42 +198,27 @@ private:
             string(id, text->text);
         else if (const auto* primitives = std::get_if<PrimitiveArray>(&object.data))
             primitiveArray(*primitives, id);
+        else if (const auto* structs = std::get_if<StructArray>(&object.data))
+            structArray(*structs, id);
         else
             valueArray(std::get<ValueArray>(object.data), id, depth);
     }
 
-    void classObject(const ClassObject& instance, std::int32_t id, int depth) {
-        if (instance.classIndex >= graph_.classes.size())
-            fail("class index " + std::to_string(instance.classIndex) + " out of range");
-        const ClassInfo& info = graph_.classes[instance.classIndex];
-        const std::size_t members = info.memberNames.size();
-        if (info.memberTypes.size() != members)
+    const ClassInfo& classAt(std::uint32_t classIndex) const {
+        if (classIndex >= graph_.classes.size())
+            fail("class index " + std::to_string(classIndex) + " out of range");
+        const ClassInfo& info = graph_.classes[classIndex];
+        if (info.memberTypes.size() != info.memberNames.size())
             fail("class " + info.name + " has no member types for its members");
+        return info;
+    }
+
+    void classObject(const ClassObject& instance, std::int32_t id, int depth) {
+        const ClassInfo& info = classAt(instance.classIndex);
+        const std::size_t members = info.memberNames.size();
         if (instance.firstMember + members > graph_.members.size())
             fail("the members of a " + info.name + " are out of range");
-        if (const std::int32_t metadataId = metadataIds_[instance.classIndex]) {
-            record(Record::ClassWithId);
-            i32(id);
-            i32(metadataId);
-        } else {
-            const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
-            for (const MemberType& type : info.memberTypes)
-                declareLibraryOf(type);
-            metadataIds_[instance.classIndex] = id;
-            record(info.library.empty() ? Record::SystemClassWithMembersAndTypes
-                                        : Record::ClassWithMembersAndTypes);
-            i32(id);
-            lengthPrefixedString(info.name);
-            i32(static_cast<std::int32_t>(members));
-            for (const std::string& name : info.memberNames)
-                lengthPrefixedString(name);
-            for (const MemberType& type : info.memberTypes)
-                typeKind(type);
-            for (const MemberType& type : info.memberTypes)
-                typeInfo(type);
-            if (!info.library.empty())
-                i32(libraryId);
-        }
+        classRecord(instance.classIndex, id);
         for (std::size_t i = 0; i < members; ++i) {
             const Value& value = graph_.members[instance.firstMember + i];
             const MemberType& type = info.memberTypes[i];
@@ -234,6 +229,33 @@ private:
             } else {
                 primitiveBits(value);
             }
+        }
+    }
+
+    // The record that begins an object of the class: its metadata the first time, after that a
+    // reference to the object that gave it.
+    void classRecord(std::uint32_t classIndex, std::int32_t id) {
+        const ClassInfo& info = graph_.classes[classIndex];
+        if (const std::int32_t metadataId = metadataIds_[classIndex]) {
+            classWithId(grow(classWithIdSize), id, metadataId);
+        } else {
+            const std::int32_t libraryId = info.library.empty() ? 0 : library(info.library);
+            for (const MemberType& type : info.memberTypes)
+                declareLibraryOf(type);
+            metadataIds_[classIndex] = id;
+            record(info.library.empty() ? Record::SystemClassWithMembersAndTypes
+                                        : Record::ClassWithMembersAndTypes);
+            i32(id);
+            lengthPrefixedString(info.name);
+            i32(static_cast<std::int32_t>(info.memberNames.size()));
+            for (const std::string& name : info.memberNames)
+                lengthPrefixedString(name);
+            for (const MemberType& type : info.memberTypes)
+                typeKind(type);
+            for (const MemberType& type : info.memberTypes)
+                typeInfo(type);
+            if (!info.library.empty())
+                i32(libraryId);
         }
     }
 
@@ -262,7 +284,10 @@ private:
         const Object& target = graph_.objects[index];
         bool isNew = false;
         if (const auto* text = std::get_if<StringObject>(&target.data)) {
-            const std::int32_t id = ids_.lookUp({1, 0, text->text}, isNew);
+            std::int32_t& id = stringIds_[index];
+            if (id != 0)
+                return memberReference(ids_.again({1, 0, text->text}, id));
+            id = ids_.lookUp({1, 0, text->text}, isNew);
             if (isNew)
                 string(id, text->text);
             else
@@ -298,6 +323,59 @@ private:
         out_.append(reinterpret_cast<const char*>(array.bytes.data()), array.bytes.size());
     }
 
+    void binaryArray(const MemberType& elementType, std::int32_t id, std::int32_t length) {
+        declareLibraryOf(elementType);
+        record(Record::BinaryArray);
+        i32(id);
+        u8(static_cast<std::uint8_t>(BinaryArrayType::Single));
+        i32(1);
+        i32(length);
+        typeKind(elementType);
+        typeInfo(elementType);
+    }
+
+    void structArray(const StructArray& array, std::int32_t id) {
+        const auto layout = structLayout(classAt(array.classIndex));
+        if (!layout)
+            fail("an array of structs of " + graph_.classes[array.classIndex].name +
+                 ", which has members other than fixed-size primitives");
+        const std::size_t size = layout->back();
+        if (array.elementType.kind != BinaryType::Class && array.elementType.kind != BinaryType::SystemClass)
+            fail("an array of structs whose element type is no class");
+        if (array.bytes.size() != array.length * size)
+            fail("an array of structs whose bytes do not match its length and class");
+        binaryArray(array.elementType, id, static_cast<std::int32_t>(array.length));
+        if (array.length == 0)
+            return;
+        const auto* members = reinterpret_cast<const char*>(array.bytes.data());
+        classRecord(array.classIndex, ids_.inlineValue());
+        out_.append(members, size);
+        // The other elements refer to the first one's metadata: records of one size, written in place.
+        const std::int32_t metadataId = metadataIds_[array.classIndex];
+        char* at = grow((array.length - 1) * (classWithIdSize + size));
+        for (std::uint32_t i = 1; i < array.length; ++i) {
+            members += size;
+            classWithId(at, ids_.inlineValue(), metadataId);
+            std::memcpy(at + classWithIdSize, members, size);
+            at += classWithIdSize + size;
+        }
+    }
+
+    static constexpr std::size_t classWithIdSize = 9;
+
+    static void classWithId(char* at, std::int32_t id, std::int32_t metadataId) {
+        at[0] = static_cast<char>(Record::ClassWithId);
+        std::memcpy(at + 1, &id, 4);
+        std::memcpy(at + 5, &metadataId, 4);
+    }
+
+    // Makes room for `size` more bytes; returns where they begin.
+    char* grow(std::size_t size) {
+        const std::size_t at = out_.size();
+        out_.resize(at + size);
+        return out_.data() + at;
+    }
+
     void valueArray(const ValueArray& array, std::int32_t id, int depth) {
         const auto length = static_cast<std::int32_t>(array.elements.size());
         if (array.elementType.kind == BinaryType::String || array.elementType.kind == BinaryType::Object) {
@@ -306,14 +384,7 @@ private:
             i32(id);
             i32(length);
         } else {
-            declareLibraryOf(array.elementType);
-            record(Record::BinaryArray);
-            i32(id);
-            u8(static_cast<std::uint8_t>(BinaryArrayType::Single));
-            i32(1);
-            i32(length);
-            typeKind(array.elementType);
-            typeInfo(array.elementType);
+            binaryArray(array.elementType, id, length);
         }
         std::size_t nulls = 0;
         for (const Value& element : array.elements) {
@@ -353,6 +424,7 @@ private:
     std::deque<Pending> queue_;
     std::unordered_map<std::string, std::int32_t> libraryIds_;
     std::vector<std::int32_t> metadataIds_; // by class index; 0 until its metadata is written
+    std::vector<std::int32_t> stringIds_;   // by object index; 0 until the string is written
 };
 
 } // namespace

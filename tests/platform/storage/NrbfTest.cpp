@@ -4,6 +4,8 @@
 
 #include "platform/storage/Nrbf.h"
 
+#include <cstring>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,14 +106,45 @@ TEST(NrbfTest, AWrittenGraphReadsBackMemberByMemberByName) {
               "hay null null oats hay null");
     EXPECT_EQ(names.elements[0].index(), names.elements[4].index()) << "a repeated string is one object";
 
-    const auto& stalls = std::get<ValueArray>(graph.objects.at(graph.member(barn, "stalls")->index()).data);
-    ASSERT_EQ(stalls.elements.size(), 2u);
-    EXPECT_EQ(int32Of(graph.member(classAt(graph, stalls.elements[1]), "width")), 4);
-    EXPECT_EQ(graph.classOf(classAt(graph, stalls.elements[1])).name, "Stall");
+    const auto& stalls = std::get<StructArray>(graph.objects.at(graph.member(barn, "stalls")->index()).data);
+    EXPECT_EQ(graph.classes.at(stalls.classIndex).name, "Stall");
+    EXPECT_EQ(graph.classes.at(stalls.classIndex).memberNames, (std::vector<std::string>{"number", "width"}));
+    ASSERT_EQ(stalls.length, 2u);
+    EXPECT_EQ(stalls.bytes,
+              primitiveArray(PrimitiveType::Int32, std::vector<std::int32_t>{1, 2, 3, 4}).bytes);
 
     const ClassObject& next = classAt(graph, *graph.member(barn, "next"));
     EXPECT_EQ(int32Of(graph.member(next, "cows")), -7);
     EXPECT_EQ(graph.member(next, "heights")->kind, Value::Kind::Null);
+}
+
+TEST(NrbfTest, AnArrayOfStructsIsWrittenAsItsStructObjectsWouldBe) {
+    Graph graph = sampleGraph();
+    const std::uint32_t stalls = graph.members[2].index();
+    graph.objects[stalls].data =
+        StructArray{std::get<ValueArray>(graph.objects[stalls].data).elementType, 1, 2,
+                    primitiveArray(PrimitiveType::Int32, std::vector<std::int32_t>{1, 2, 3, 4}).bytes};
+    EXPECT_EQ(write(graph), write(sampleGraph()));
+}
+
+TEST(NrbfTest, StructArraysThatDoNotHoldTogetherAreNotWritten) {
+    const auto withStalls = [](StructArray stalls) {
+        Graph graph = sampleGraph();
+        graph.objects[graph.members[2].index()].data = std::move(stalls);
+        return graph;
+    };
+    const MemberType stall{BinaryType::Class, PrimitiveType::Int32, "Stall", "Sample"};
+    EXPECT_THROW(write(withStalls({stall, 1, 2, std::vector<std::uint8_t>(12)})), std::invalid_argument)
+        << "bytes for one and a half stalls";
+    EXPECT_THROW(write(withStalls({stall, 0, 1, std::vector<std::uint8_t>(8)})), std::invalid_argument)
+        << "a Barn has more than primitives";
+    EXPECT_THROW(write(withStalls({stall, 9, 1, std::vector<std::uint8_t>(8)})), std::invalid_argument)
+        << "no class 9";
+    EXPECT_THROW(
+        write(withStalls(
+            {{BinaryType::StringArray, PrimitiveType::Int32, {}, {}}, 1, 1, std::vector<std::uint8_t>(8)})),
+        std::invalid_argument)
+        << "an element type that is no class";
 }
 
 TEST(NrbfTest, RepeatsAreWrittenOnce) {
@@ -164,6 +197,18 @@ public:
     // A class record of one member of the given binary type (no extra type information).
     Bytes& oneMemberClass(std::int32_t id, std::uint8_t binaryType, std::int32_t library = 2) {
         return u8(5).i32(id).str("Thing").i32(1).str("value").u8(binaryType).i32(library);
+    }
+    // An array of three "Stall" structs (two ints), and one of its elements, the first of the
+    // class with its metadata, later ones by the id of the first.
+    Bytes& stallArray(std::int32_t id, std::int32_t length = 3) {
+        return u8(7).i32(id).u8(0).i32(1).i32(length).u8(4).str("Stall").i32(2);
+    }
+    Bytes& stall(std::int32_t id, std::int32_t number, std::int32_t width, std::int32_t metadataId = 0) {
+        if (metadataId == 0)
+            u8(5).i32(id).str("Stall").i32(2).str("number").str("width").u8(0).u8(0).u8(8).u8(8).i32(2);
+        else
+            u8(1).i32(id).i32(metadataId);
+        return i32(number).i32(width);
     }
     Bytes& end() { return u8(11); }
     std::string text;
@@ -224,6 +269,17 @@ std::vector<BadStream> badStreams() {
         {"a single dimension of rank 2",
          start().u8(7).i32(1).u8(0).i32(2).i32(1).i32(1).u8(0).u8(8).end().text, "an array of rank 2"},
         {"no message end", start().u8(6).i32(1).str("a").text, "the stream ends 1 bytes early"},
+        {"a reference to an element of an array of structs",
+         start().oneMemberClass(1, 2).u8(9).i32(-3).stallArray(4, 1).stall(-3, 1, 2).end().text,
+         "a reference to object -3, an element of an array of structs"},
+        {"a root inside an array of structs",
+         Bytes().header(-3).library(2).stallArray(4, 1).stall(-3, 1, 2).end().text,
+         "the root object -3 is not in the stream"},
+        {"a struct element's id given twice",
+         start().stallArray(1, 2).stall(-3, 1, 2).stall(-3, 3, 4, -3).end().text, "object id -3 given twice"},
+        {"a struct element of id 0", start().stallArray(1, 1).stall(0, 1, 2).end().text, "object id 0"},
+        {"an array of structs cut short",
+         start().stallArray(1, 2).stall(-3, 1, 2).u8(1).i32(-4).i32(-3).i32(3).text, "bytes early"},
     };
 }
 
@@ -236,6 +292,92 @@ TEST(NrbfTest, BadStreamsAreErrorsThatSayWhy) {
         } catch (const FormatError& error) {
             EXPECT_THAT(error.what(), HasSubstr(bad.error));
         }
+    }
+}
+
+// The elements of an array of a class as text: "Stall(1,2)" for a struct, "null" for none.
+std::string elementsOf(const Graph& graph, const Object& array) {
+    std::string text;
+    const auto add = [&](const ClassInfo& info, const auto& memberBits) {
+        text += (text.empty() ? "" : " ") + info.name + "(";
+        for (std::size_t i = 0; i < info.memberNames.size(); ++i)
+            text += (i ? "," : "") + std::to_string(static_cast<std::int32_t>(memberBits(i)));
+        text += ")";
+    };
+    if (const auto* structs = std::get_if<StructArray>(&array.data)) {
+        const ClassInfo& info = graph.classes.at(structs->classIndex);
+        const std::vector<std::size_t> layout = *structLayout(info);
+        for (std::uint32_t element = 0; element < structs->length; ++element)
+            add(info, [&](std::size_t member) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, structs->bytes.data() + element * layout.back() + layout[member],
+                            layout[member + 1] - layout[member]);
+                return bits;
+            });
+        return "structs: " + text;
+    }
+    for (const Value& element : std::get<ValueArray>(array.data).elements) {
+        if (element.kind == Value::Kind::Null) {
+            text += text.empty() ? "null" : " null";
+            continue;
+        }
+        const ClassObject& object = classAt(graph, element);
+        add(graph.classOf(object),
+            [&](std::size_t member) { return graph.members.at(object.firstMember + member).bits; });
+    }
+    return "objects: " + text;
+}
+
+TEST(NrbfTest, AnArrayOfOneStructClassReadsCompactAnyOtherAsObjects) {
+    const auto array = [](const std::function<void(Bytes&)>& elements) {
+        Bytes bytes;
+        bytes.header().library(2).stallArray(1);
+        elements(bytes);
+        return bytes.end().text;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* elements;
+    } cases[] = {
+        {"three stalls", array([](Bytes& b) { b.stall(-2, 1, 2).stall(-3, 3, 4, -2).stall(-4, 5, 6, -2); }),
+         "structs: Stall(1,2) Stall(3,4) Stall(5,6)"},
+        {"a library among them", array([](Bytes& b) {
+             b.stall(-2, 1, 2).u8(12).i32(7).str("Other").stall(-3, 3, 4, -2).stall(-4, 5, 6, -2);
+         }),
+         "structs: Stall(1,2) Stall(3,4) Stall(5,6)"},
+        {"a null last", array([](Bytes& b) { b.stall(-2, 1, 2).stall(-3, 3, 4, -2).u8(10); }),
+         "objects: Stall(1,2) Stall(3,4) null"},
+        {"a null between", array([](Bytes& b) { b.stall(-2, 1, 2).u8(10).stall(-3, 3, 4, -2); }),
+         "objects: Stall(1,2) null Stall(3,4)"},
+        {"nulls only", array([](Bytes& b) { b.u8(13).u8(3); }), "objects: null null null"},
+        {"another class between", array([](Bytes& b) {
+             b.stall(-2, 1, 2).u8(5).i32(-3).str("Pen").i32(1).str("size").u8(0).u8(8).i32(2).i32(9);
+             b.stall(-4, 3, 4, -2);
+         }),
+         "objects: Stall(1,2) Pen(9) Stall(3,4)"},
+        {"a struct without member types", array([](Bytes& b) {
+             b.u8(3)
+                 .i32(-2)
+                 .str("Stall")
+                 .i32(2)
+                 .str("number")
+                 .str("width")
+                 .i32(2)
+                 .u8(8)
+                 .u8(8)
+                 .i32(1)
+                 .u8(8)
+                 .u8(8)
+                 .i32(2);
+             b.u8(1).i32(-3).i32(-2).u8(8).u8(8).i32(3).u8(8).u8(8).i32(4).u8(10);
+         }),
+         "objects: Stall(1,2) Stall(3,4) null"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const Graph graph = read(test.bytes);
+        EXPECT_EQ(elementsOf(graph, graph.objects.at(graph.root)), test.elements);
     }
 }
 
