@@ -112,12 +112,13 @@ TEST(ScreenshotTest, ASeedDroppedOnAPlotGoesHomeAndItsCarrotGrowsThere) {
     TemporaryFolder folder;
     const auto picture = screenshot(folder, "3.CropFieldScene", 4.5, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
-    expectProbes(*picture, {
-                               {"the carrot on the plot", 440, 170, "#ff8c2b", true},
-                               {"its leaves above it", 440, 215, "#4caf50", true},
-                               {"the plot's soil beside it", 500, 170, "#ff8c2b", false},
-                               {"the packet back on the shelf, left of its carrot", 145, 330, "#8e6ad8", true},
-                           });
+    expectProbes(*picture,
+                 {
+                     {"the carrot on the plot", 440, 170, "#ff8c2b", true},
+                     {"its leaves above it", 440, 215, "#4caf50", true},
+                     {"the plot's soil beside it", 500, 170, "#ff8c2b", false},
+                     {"the packet back on the shelf, left of its carrot", 145, 330, "#8e6ad8", true},
+                 });
 }
 
 TEST(ScreenshotTest, AScreenshotIntoAMissingFolderIsRefusedBeforeTheRun) {
