@@ -1,7 +1,24 @@
 #include "activities/ActivityComponents.h"
 
+#include "activities/BroomScript.h"
+#include "activities/FarmManager.h"
+#include "activities/VegetableController.h"
+
 namespace farm {
 
-void registerCropFieldComponents(platform::ComponentRegistry&) {}
+void registerCropFieldComponents(platform::ComponentRegistry& registry) {
+    registry.add<FarmManager>("FarmManager")
+        .field("arrayOfPlantsTemplates", &FarmManager::arrayOfPlantsTemplates);
+
+    registry.add<VegetableController>("VegetableController")
+        .field("arrayOfDirt", &VegetableController::arrayOfDirt)
+        .field("VegetableObject", &VegetableController::VegetableObject)
+        .method("PickUpVegetable", &VegetableController::PickUpVegetable);
+
+    registry.add<BroomScript>("BroomScript")
+        .field("arrayOfDirtToClean", &BroomScript::arrayOfDirtToClean)
+        .field("areaToCleanFrom", &BroomScript::areaToCleanFrom)
+        .field("isMove", &BroomScript::isMove);
+}
 
 } // namespace farm

@@ -3,6 +3,7 @@
 #include "characters/CharacterBarController.h"
 #include "core/Interactable.h"
 #include "core/PlacingObjectData.h"
+#include "persistence/HeightOrder.h"
 #include "persistence/LevelDataFile.h"
 #include "persistence/MyLevelData.h"
 #include "platform/storage/AtomicFile.h"
@@ -79,19 +80,6 @@ bool OrderFits(const Interactable& item, std::int32_t l) {
 std::size_t LookCount(const StateChangerObject& changer) {
     return changer.isSpriteBased ? changer.arrayOfSpritesToChangeWith.size()
                                  : changer.arrayOfAnimatioinClips.size();
-}
-
-// Renderers of one kind on the transform and its descendants, switched-off ones included: the
-// first gets `order`, the others keep their offsets from the first.
-template <class R> void SetHeightOrder(const Transform& item, int order) {
-    const auto renderers = item.gameObject().getComponentsInChildren<R>(true);
-    if (renderers.empty())
-        return;
-    const int first = renderers.front()->sortingOrder;
-    for (R* renderer : renderers) {
-        renderer->setSortingLayerName("Default");
-        renderer->sortingOrder = order + (renderer->sortingOrder - first);
-    }
 }
 
 // What of a save does not fit the scene as it is now, gathered for one log line a kind.

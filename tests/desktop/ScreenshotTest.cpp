@@ -106,18 +106,19 @@ TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
 
 // The carrot seed packet (184 x 216: a dark purple top, a purple packet, a carrot in the middle,
 // standing on its bottom edge) is picked up by its middle on seed shelf point 1, its foot at
-// (-5.98, 0.84), and let go with its foot on plot 1 at (-0.8, -2.45) of the crop field.
-TEST(ScreenshotTest, ASeedDroppedOnAPlotIsDrawnOnTheField) {
+// (-5.98, 0.84), and let go with its foot on plot 1 at (-0.8, -2.45) of the crop field. The packet
+// goes back to the shelf, and by 4.5 s the carrot plant has grown and let its carrot out.
+TEST(ScreenshotTest, ASeedDroppedOnAPlotGoesHomeAndItsCarrotGrowsThere) {
     TemporaryFolder folder;
-    const auto picture = screenshot(folder, "3.CropFieldScene", 2.0, dragScript(181, 366, 440, 201.5f, true));
+    const auto picture = screenshot(folder, "3.CropFieldScene", 4.5, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
-    expectProbes(*picture, {
-                               {"the carrot in the packet's middle", 440, 195, "#ff8c2b", true},
-                               {"the packet's left side", 404, 180, "#8e6ad8", true},
-                               {"the packet's dark top", 440, 240, "#6c48b8", true},
-                               {"the field beside the packet", 510, 125, "#8e6ad8", false},
-                               {"the shelf where the packet was", 181, 366, "#8e6ad8", false},
-                           });
+    expectProbes(*picture,
+                 {
+                     {"the carrot on the plot", 440, 170, "#ff8c2b", true},
+                     {"its leaves above it", 440, 215, "#4caf50", true},
+                     {"the plot's soil beside it", 500, 170, "#ff8c2b", false},
+                     {"the packet back on the shelf, left of its carrot", 145, 330, "#8e6ad8", true},
+                 });
 }
 
 TEST(ScreenshotTest, AScreenshotIntoAMissingFolderIsRefusedBeforeTheRun) {
