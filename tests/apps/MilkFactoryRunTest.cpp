@@ -160,4 +160,48 @@ TEST_F(MilkFactoryRunTest, EachOfTheChildsFourDropsReachedItsStation) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Object is dragged inside an area"), 4);
 }
 
+// A second run on the same data folder brings back where the child left the cows and bottles, but
+// not the milk: the machine, the drum and every bottle start as the scene file has them.
+TEST(MilkFactorySaveRunTest, TheBarnComesBackWithItsArrangementButWithoutItsMilk) {
+    TemporaryFolder folder;
+    const std::string data = (folder.path() / "data").string();
+    const std::string firstDump = (folder.path() / "first.json").string();
+    const std::string secondDump = (folder.path() / "second.json").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds", "14.5", "--input",
+                             script.string(), "--save-at", "14.2", "--dump", firstDump, "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const RunResult second = runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds",
+                                                  "1.5", "--dump", secondDump, "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const Json saved = Json::parse(contentsOf(firstDump));
+    const Json restored = Json::parse(contentsOf(secondDump));
+    const auto find = [](const Json& scene, const std::string& path) -> const Json* {
+        for (const Json& entry : scene.at("objects"))
+            if (entry.at("path") == path)
+                return &entry;
+        return nullptr;
+    };
+
+    for (const char* item : {"Cow Stand/Spot/Daisy", "Bella", "Bottle 0", "Bottle Shelf/Point 1/Bottle 1",
+                             "Bottle Shelf/Point 2/Bottle 2"}) {
+        SCOPED_TRACE(item);
+        const Json* then = find(saved, item);
+        const Json* now = find(restored, item);
+        ASSERT_TRUE(then);
+        ASSERT_TRUE(now) << "not where it was saved";
+        for (int axis : {0, 1})
+            EXPECT_NEAR(now->at("localPosition").at(axis).get<float>(),
+                        then->at("localPosition").at(axis).get<float>(), 1e-4f);
+    }
+    ASSERT_TRUE(find(saved, "Bottle 0/Cap")->at("active").get<bool>());
+    EXPECT_FALSE(find(restored, "Bottle 0/Cap")->at("active").get<bool>());
+    EXPECT_FLOAT_EQ(find(restored, "Bottle 0/MilkLayer")->at("localScale").at(1).get<float>(), 0.0f);
+    EXPECT_FLOAT_EQ(
+        find(restored, "Bottle Shelf/Point 2/Bottle 2/MilkLayer")->at("localScale").at(1).get<float>(), 1.0f);
+    EXPECT_FLOAT_EQ(find(restored, "Milk Machine/Milk")->at("localScale").at(1).get<float>(), 0.0f);
+    EXPECT_FLOAT_EQ(find(restored, "Milk Drum/Milk Surface")->at("localPosition").at(1).get<float>(), 0.087f);
+    EXPECT_NEAR(find(restored, "Main Camera")->at("position").at(0).get<float>(), -2.4f, 1e-4f);
+}
+
 } // namespace
