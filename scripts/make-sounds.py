@@ -93,6 +93,11 @@ SOUNDS = {
     "water": lambda: water(1.0),
     "cuckoo": lambda: tone(0.22, [(784, 1.0), (1568, 0.2)], decay=10) + tone(0.3, [(622.25, 1.0), (1244.5, 0.2)], decay=8),
     "machine-hum": lambda: loop(1.0, [(110, 1.0), (220, 0.4), (330, 0.2)], wobble=4.0),
+    "conveyor-belt": lambda: loop(0.5, [(84, 1.0), (168, 0.5), (504, 0.15)], wobble=8.0),
+    "milk-pour": lambda: tone(1.2, [(180, 0.3)], glide=1.6, attack=0.08, decay=2.5, noise=0.7),
+    "packing-magic": lambda: tone(0.18, [(1318.5, 1.0), (2637, 0.3)], decay=14)
+    + tone(0.18, [(1568, 1.0), (3136, 0.3)], decay=14)
+    + tone(0.5, [(2093, 1.0), (3136, 0.4)], decay=6),
 }
 
 if __name__ == "__main__":

@@ -40,13 +40,16 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // point, a balloon and the teddy into the hands of another, a folded sweater onto the first; then
 // the props: the lamp lit, the water tap run and stopped, the cupboard opened, its cup onto the
 // table and the cupboard closed, an egg from the basket into a hand, the curtains drawn and, after
-// a pan to it, the cuckoo clock tapped twice.
+// a pan to it, the cuckoo clock tapped twice. Cow barn: an empty bottle from the shelf onto the
+// filling belt, a cow onto the stand, the filled bottle onto the packing station and the capped
+// bottle back onto the belt, which refuses it.
 // Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
     {"4.FarmHouseScene", "child-farm-house.json", 19.0, 7, -8.4f},
+    {"5.CowBarnScene", "child-cow-barn.json", 14.5, 4, -2.4f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
