@@ -93,6 +93,9 @@ SOUNDS = {
     "water": lambda: water(1.0),
     "cuckoo": lambda: tone(0.22, [(784, 1.0), (1568, 0.2)], decay=10) + tone(0.3, [(622.25, 1.0), (1244.5, 0.2)], decay=8),
     "machine-hum": lambda: loop(1.0, [(110, 1.0), (220, 0.4), (330, 0.2)], wobble=4.0),
+    "egg-crack": lambda: tone(0.05, [(1800, 0.3)], decay=60, noise=0.9) + tone(0.06, [(1500, 0.3)], decay=50, noise=0.9)
+    + tone(0.3, [(1318.5, 1.0), (1975.5, 0.4)], glide=1.3, decay=10),
+    "door-shut": lambda: tone(0.18, [(180, 1.0), (90, 0.6)], glide=0.7, decay=22, noise=0.25),
 }
 
 if __name__ == "__main__":

@@ -40,13 +40,16 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // point, a balloon and the teddy into the hands of another, a folded sweater onto the first; then
 // the props: the lamp lit, the water tap run and stopped, the cupboard opened, its cup onto the
 // table and the cupboard closed, an egg from the basket into a hand, the curtains drawn and, after
-// a pan to it, the cuckoo clock tapped twice.
+// a pan to it, the cuckoo clock tapped twice. Hen shed: both incubator doors tapped open, the four
+// eggs from the nest into the four spots (the nest's eggs settling at the start count too), start
+// pressed, and a hatched chick carried onto the floor.
 // Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
     {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
     {"Example", "child-example.json", 1.6, 0, -5.4f},
     {"4.FarmHouseScene", "child-farm-house.json", 19.0, 7, -8.4f},
+    {"7.HenShedIndoor", "child-hen-shed.json", 15.0, 8, 0.0f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
