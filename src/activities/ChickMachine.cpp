@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -43,15 +45,16 @@ std::string_view NumberPart(std::string_view text) {
 
 template <class Number> std::optional<Number> ParseNumber(const std::string& text) {
     const std::string_view number = NumberPart(text);
+    if (number.empty())
+        return std::nullopt;
     Number value{};
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+    if (error != std::errc() || end != number.data() + number.size())
         return std::nullopt;
     return value;
 }
 
-} // namespace
-
+// A counter's text as the number it shows; nothing when it is no number.
 std::optional<int> ParseDayCounter(const std::string& text) {
     return ParseNumber<int>(text);
 }
@@ -63,11 +66,14 @@ std::optional<float> ParseTempCounter(const std::string& text) {
     return value;
 }
 
+// The shortest of up to 7 significant digits: 37.1, 39.
 std::string TempCounterText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     return std::string(buffer, result.ptr);
 }
+
+} // namespace
 
 void ChickMachine::start() {
     if (!eggTemplate)

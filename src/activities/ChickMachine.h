@@ -8,8 +8,6 @@
 #include "props/LockerObject.h"
 
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace farm {
@@ -52,11 +50,5 @@ private:
     void StepDays(int by);
     void StepTemperature(float by);
 };
-
-// A counter's text as the number it shows; nothing when it is no number.
-std::optional<int> ParseDayCounter(const std::string& text);
-std::optional<float> ParseTempCounter(const std::string& text);
-// The shortest of up to 7 significant digits: 37.1, 39.
-std::string TempCounterText(float value);
 
 } // namespace farm
