@@ -162,4 +162,29 @@ TEST_F(IncubatorRun, TheLogAndTheSoundsFollowTheRoutinesTimes) {
         EXPECT_NEAR(cracks[k], started + 3.0 + double(k), 0.02) << "crack " << k;
 }
 
+// The child leaves with the eggs in the spots; on the next visit they are back there behind the
+// shut doors, and start hatches them.
+TEST(IncubatorSecondVisit, FindsTheEggsInTheSpotsAndHatchesThemOnStart) {
+    TemporaryFolder folder;
+    const std::string data = (folder.path() / "data").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "3.35", "--input",
+                             script.string(), "--data-dir", data, "--save-at", "3.3"});
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    const Json start = Json::array({{{"t", 1.5}, {"type", "down"}, {"finger", 0}, {"x", 1275}, {"y", 495}},
+                                    {{"t", 1.6}, {"type", "up"}, {"finger", 0}, {"x", 1275}, {"y", 495}}});
+    const auto file = folder.path() / "dump.json";
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "10", "--input",
+                             folder.write("start.json", start.dump()).string(), "--data-dir", data, "--dump",
+                             file.string(), "--dump-at", "1.4"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const Json dump = Json::parse(contentsOf(file), nullptr, false);
+    const Json& restored = at(dump, 1.4);
+    EXPECT_THAT(spots(restored), ElementsAre("Egg 0", "Egg 1", "Egg 2", "Egg 3"));
+    EXPECT_TRUE(activeAt(restored, "Incubator/Left Door/Closed"));
+    EXPECT_THAT(spots(dump), ElementsAre("Chick", "Chick", "Chick", "Chick"));
+}
+
 } // namespace
