@@ -98,6 +98,9 @@ SOUNDS = {
     "packing-magic": lambda: tone(0.18, [(1318.5, 1.0), (2637, 0.3)], decay=14)
     + tone(0.18, [(1568, 1.0), (3136, 0.3)], decay=14)
     + tone(0.5, [(2093, 1.0), (3136, 0.4)], decay=6),
+    "egg-crack": lambda: tone(0.05, [(1800, 0.3)], decay=60, noise=0.9) + tone(0.06, [(1500, 0.3)], decay=50, noise=0.9)
+    + tone(0.3, [(1318.5, 1.0), (1975.5, 0.4)], glide=1.3, decay=10),
+    "door-shut": lambda: tone(0.18, [(180, 1.0), (90, 0.6)], glide=0.7, decay=22, noise=0.25),
 }
 
 if __name__ == "__main__":

@@ -42,7 +42,9 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // table and the cupboard closed, an egg from the basket into a hand, the curtains drawn and, after
 // a pan to it, the cuckoo clock tapped twice. Cow barn: an empty bottle from the shelf onto the
 // filling belt, a cow onto the stand, the filled bottle onto the packing station and the capped
-// bottle back onto the belt, which refuses it.
+// bottle back onto the belt, which refuses it. Hen shed: both incubator doors tapped open, the four
+// eggs from the nest into the four spots (the nest's eggs settling at the start count too), start
+// pressed, and a hatched chick carried onto the floor.
 // Example: pans only.
 const ChildPlay plays[] = {
     {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
@@ -50,6 +52,7 @@ const ChildPlay plays[] = {
     {"Example", "child-example.json", 1.6, 0, -5.4f},
     {"4.FarmHouseScene", "child-farm-house.json", 19.0, 7, -8.4f},
     {"5.CowBarnScene", "child-cow-barn.json", 14.5, 4, -2.4f},
+    {"7.HenShedIndoor", "child-hen-shed.json", 15.0, 8, 0.0f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";

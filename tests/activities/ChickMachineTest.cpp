@@ -1,0 +1,324 @@
+// The egg incubator: its buttons, doors and lamp, the hatching routine timed to the frame, the
+// hatching egg that leaves a chick, and the counters on its front.
+
+#include "IncubatorStage.h"
+
+#include "core/ItemMover.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace incubator_stage;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr double frameSlack = TestWorld::frame * 1.01;
+
+// What a run of the machine did, in seconds after the start button was pressed.
+struct MachineRun {
+    std::map<int, double> swaps; // egg -> when it was hidden
+    std::vector<double> hatchSounds;
+    double opened = -1.0; // when the open button came back
+    bool closedAtStart = false;
+    bool lampAtStart = false;
+};
+
+// Presses start and steps frame by frame for `seconds`, noting each step of the machine.
+MachineRun pressStartAndWatch(IncubatorStage& stage, float seconds) {
+    MachineRun run;
+    const double start = stage.now();
+    const std::size_t mark = stage.soundMark();
+    stage.button("off-button").click();
+    EXPECT_TRUE(stage.running());
+    run.closedAtStart = stage.doorsClosed();
+    run.lampAtStart = stage.lampOn();
+    while (stage.now() - start < seconds) {
+        stage.world.step();
+        for (int i = 0; i < spotCount; ++i)
+            if (!run.swaps.contains(i) && stage.world.find(trayPointPath(i) + "/" + eggName(i)) &&
+                !stage.egg(i).activeSelf())
+                run.swaps[i] = stage.now() - start;
+        if (run.opened < 0.0 && !stage.running())
+            run.opened = stage.now() - start;
+    }
+    const auto& entries = stage.world.engine().recordedAudio().entries;
+    for (std::size_t i = mark; i < entries.size(); ++i)
+        if (entries[i].clip == "chime")
+            run.hatchSounds.push_back(entries[i].seconds - start);
+    return run;
+}
+
+int countNamed(IncubatorStage& stage, const std::string& name) {
+    int count = 0;
+    stage.world.engine().forEachObject([&](GameObject& object) { count += object.name() == name ? 1 : 0; });
+    return count;
+}
+
+std::vector<std::string> spotContents(IncubatorStage& stage) {
+    std::vector<std::string> contents;
+    for (int i = 0; i < spotCount; ++i) {
+        std::string names;
+        for (const Transform* child : stage.spot(i).children())
+            names += (names.empty() ? "" : "+") + child->name();
+        contents.push_back(names);
+    }
+    return contents;
+}
+
+TEST(ChickMachineTest, WithNoEggsTheDoorsCloseAndOpenAgainFourSecondsLaterWithoutASound) {
+    IncubatorStage stage;
+    stage.open();
+    ASSERT_TRUE(stage.doorsOpen());
+    ASSERT_FALSE(stage.lampOn());
+
+    const MachineRun run = pressStartAndWatch(stage, 4.5f);
+    EXPECT_TRUE(run.closedAtStart);
+    EXPECT_TRUE(run.lampAtStart);
+    EXPECT_NEAR(run.opened, firstSwap + openingWait, frameSlack);
+    EXPECT_THAT(run.swaps, IsEmpty());
+    EXPECT_THAT(run.hatchSounds, IsEmpty());
+    EXPECT_TRUE(stage.doorsOpen());
+    EXPECT_FALSE(stage.lampOn());
+    EXPECT_EQ(countNamed(stage, "Hatching Egg"), 0);
+}
+
+TEST(ChickMachineTest, EggsInSpotsOneTwoAndFourOfFiveSwapASecondApartAndEachSoundsASecondAfterItsSwap) {
+    IncubatorStage stage;
+    stage.openAndFill({0, 1, 3});
+
+    const MachineRun run = pressStartAndWatch(stage, 8.0f);
+    ASSERT_EQ(run.swaps.size(), 3u);
+    EXPECT_NEAR(run.swaps.at(0), firstSwap, frameSlack);
+    EXPECT_NEAR(run.swaps.at(1), firstSwap + swapGap, frameSlack);
+    EXPECT_NEAR(run.swaps.at(3), firstSwap + 2 * swapGap, frameSlack);
+    ASSERT_EQ(run.hatchSounds.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(run.hatchSounds[static_cast<std::size_t>(k)],
+                    firstSwap + swapGap * static_cast<float>(k + 1), frameSlack);
+    EXPECT_NEAR(run.opened, run.hatchSounds.back() + openingWait, frameSlack);
+    EXPECT_TRUE(stage.doorsOpen());
+    EXPECT_FALSE(stage.lampOn());
+    EXPECT_TRUE(stage.world.log().contains("Starting Hatching"));
+}
+
+TEST(ChickMachineTest, TheSwappedEggGoesHomeHiddenWithItsDragPermissionAndTheHatchingEggTakesItsSpot) {
+    IncubatorStage stage;
+    stage.openAndFill({2});
+    stage.startAndRun(firstSwap + 0.1f);
+
+    GameObject& egg = stage.egg(2);
+    EXPECT_FALSE(egg.activeSelf());
+    EXPECT_EQ(pathOf(egg.transform().parent()), trayPointPath(2));
+    EXPECT_THAT(egg.transform().localPosition(), IsNear(Vec3(0.0f)));
+    EXPECT_TRUE(stage.item(trayPointPath(2) + "/" + eggName(2)).isAllowToDrag);
+    ASSERT_EQ(stage.spot(2).childCount(), 1);
+    Transform& hatching = stage.spot(2).child(0);
+    EXPECT_EQ(hatching.name(), "Hatching Egg");
+    EXPECT_TRUE(hatching.gameObject().activeInHierarchy());
+    EXPECT_THAT(hatching.localPosition(), IsNear(Vec3(0.0f)));
+    EXPECT_FALSE(hatching.gameObject().getComponent<Animator>()->enabled()) << "the crack waits a second";
+
+    stage.world.run(swapGap);
+    EXPECT_TRUE(hatching.gameObject().getComponent<Animator>()->enabled());
+
+    stage.world.run(10.0f);
+    EXPECT_FALSE(egg.activeSelf()) << "the egg does not come back by itself";
+}
+
+TEST(ChickMachineTest, EveryFilledSpotEndsWithOneChickThatCanBeCarriedOffOnceTheDoorsOpen) {
+    IncubatorStage stage;
+    stage.openAndFill({0, 1, 2, 3, 4});
+    pressStartAndWatch(stage, firstSwap + spotCount * swapGap + openingWait + 0.1f);
+
+    EXPECT_THAT(spotContents(stage), ElementsAre("Chick", "Chick", "Chick", "Chick", "Chick"));
+    EXPECT_EQ(countNamed(stage, "Hatching Egg"), 0);
+    EXPECT_EQ(countNamed(stage, "Chick"), spotCount);
+    ASSERT_TRUE(stage.doorsOpen());
+
+    const Vec2 spot = Vec2(stage.spot(4).worldPosition());
+    Transform& chick = stage.spot(4).child(0);
+    stage.drag(spot, spot + Vec2(2.0f, -1.5f));
+    stage.world.run(0.6f);
+    EXPECT_EQ(stage.spot(4).childCount(), 0) << "the chick was carried off";
+    EXPECT_EQ(chick.parent(), nullptr);
+    EXPECT_THAT(Vec2(chick.worldPosition()), IsNear(Vec2(spot.x + 2.0f, floorY)));
+
+    // Its home is the spot it hatched in.
+    chick.gameObject().getComponent<farm::Interactable>()->ResetMe();
+    EXPECT_EQ(pathOf(chick.parent()), spotPath(4));
+}
+
+TEST(ChickMachineTest, AfterEggHatchLeavesTheChickWhereItWasInTheSpotAndTakesTheShellAway) {
+    IncubatorStage stage;
+    stage.openAndFill({1});
+    stage.startAndRun(firstSwap + 0.1f);
+    GameObject& hatching = stage.spot(1).child(0).gameObject();
+    auto& chick = *hatching.transform().find("Chick");
+    chick.gameObject().setActive(true);
+    const Vec3 before = chick.worldPosition();
+
+    ASSERT_TRUE(
+        stage.world.registry().call(*hatching.getComponent<farm::EggHatchController>(), "AfterEggHatch"));
+    EXPECT_FALSE(hatching.getComponent<Animator>()->enabled());
+    EXPECT_EQ(pathOf(chick.parent()), spotPath(1));
+    EXPECT_THAT(chick.worldPosition(), IsNear(before));
+    stage.world.step();
+    EXPECT_EQ(spotContents(stage)[1], "Chick");
+}
+
+TEST(ChickMachineTest, ASecondRunLeavesChicksAloneAndOpensFourSecondsLater) {
+    IncubatorStage stage;
+    stage.openAndFill({0, 4});
+    pressStartAndWatch(stage, 8.0f);
+    ASSERT_THAT(spotContents(stage), ElementsAre("Chick", "", "", "", "Chick"));
+
+    const MachineRun second = pressStartAndWatch(stage, 4.5f);
+    EXPECT_THAT(second.hatchSounds, IsEmpty());
+    EXPECT_NEAR(second.opened, firstSwap + openingWait, frameSlack);
+    EXPECT_THAT(spotContents(stage), ElementsAre("Chick", "", "", "", "Chick"));
+}
+
+// A second start while the first run goes on reaches spots whose hatching egg is still cracking:
+// it leaves them be, so every egg still makes exactly one chick.
+TEST(ChickMachineTest, ASecondRunPassesOverAHatchingEggStillCrackingAndNoChickIsMadeTwice) {
+    IncubatorStage stage;
+    stage.openAndFill({0, 1, 2});
+    stage.startAndRun(firstSwap + 0.5f);
+    stage.button("on-button").click();
+    EXPECT_TRUE(stage.doorsOpen()) << "the open button opens the doors while the routine goes on";
+    stage.button("off-button").click();
+
+    stage.world.run(12.0f);
+    EXPECT_THAT(spotContents(stage), ElementsAre("Chick", "Chick", "Chick", "", ""));
+    EXPECT_EQ(countNamed(stage, "Chick"), 3);
+    EXPECT_EQ(countNamed(stage, "Hatching Egg"), 0);
+    EXPECT_EQ(stage.world.engine().recordedAudio().timesStarted("chime"), 3u);
+    EXPECT_TRUE(stage.doorsOpen());
+}
+
+TEST(ChickMachineTest, ASpotHoldingSomethingThatIsNoItemIsPassedOverWithoutWaiting) {
+    IncubatorStage stage;
+    stage.open();
+    stage.world.create("Straw", &stage.spot(0));
+    stage.putEgg(1, 1);
+
+    const MachineRun run = pressStartAndWatch(stage, 6.0f);
+    EXPECT_NEAR(run.swaps.at(1), firstSwap, frameSlack);
+    EXPECT_EQ(run.swaps.size(), 1u);
+    EXPECT_THAT(spotContents(stage), ElementsAre("Straw", "Chick", "", "", ""));
+    EXPECT_TRUE(stage.object(spotPath(0) + "/Straw").activeSelf());
+}
+
+TEST(ChickMachineTest, WithoutAHatchingEggTemplateTheEggsStayAndTheMachineStillOpens) {
+    IncubatorStage stage(Json{{"eggTemplate", nullptr}});
+    EXPECT_TRUE(stage.world.log().contains(
+        "The incubator \"Incubator\" has no eggTemplate: its eggs stay as they are"));
+    stage.openAndFill({0});
+
+    const MachineRun run = pressStartAndWatch(stage, 4.5f);
+    EXPECT_THAT(run.swaps, IsEmpty());
+    EXPECT_NEAR(run.opened, firstSwap + openingWait, frameSlack);
+    EXPECT_THAT(spotContents(stage), ElementsAre(eggName(0), "", "", "", ""));
+}
+
+// The routine reaches a spot while an egg is still gliding onto it: the egg goes home all the same.
+TEST(ChickMachineTest, AnEggSwappedWhileItsDropIsStillMovingItStaysAtHome) {
+    IncubatorStage stage;
+    stage.openAndFill({0});
+    stage.startAndRun(firstSwap + 0.05f);
+    stage.button("on-button").click();
+    stage.world.run(0.8f);
+    // The drop lands just before the routine, back from its wait, looks at the next spot.
+    GameObject& egg = stage.egg(1);
+    stage.drag(Vec2(egg.transform().worldPosition()), Vec2(stage.spot(1).worldPosition()));
+    ASSERT_EQ(pathOf(egg.transform().parent()), spotPath(1));
+    ASSERT_TRUE(stage.world.engine().tweens().isTweening(egg.transform()));
+    stage.world.run(0.5f);
+
+    EXPECT_FALSE(egg.activeSelf());
+    EXPECT_THAT(egg.transform().localPosition(), IsNear(Vec3(0.0f)));
+    EXPECT_EQ(stage.spot(1).child(0).name(), "Hatching Egg");
+}
+
+TEST(ChickMachineTest, TheButtonsSwitchBetweenRunningAndOpen) {
+    IncubatorStage stage;
+    stage.button("off-button").click();
+    EXPECT_TRUE(stage.running());
+    EXPECT_TRUE(stage.lampOn());
+    EXPECT_TRUE(stage.doorsClosed());
+    stage.button("on-button").click();
+    EXPECT_FALSE(stage.running());
+    EXPECT_TRUE(stage.object("off-button").activeSelf());
+    EXPECT_FALSE(stage.lampOn());
+    EXPECT_TRUE(stage.doorsOpen());
+}
+
+struct CounterCase {
+    const char* label;
+    const char* button;
+    const char* before;
+    const char* after;
+};
+
+class ChickMachineCounterTest : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(ChickMachineCounterTest, AClickStepsTheCounterWithinItsRange) {
+    const CounterCase& c = GetParam();
+    IncubatorStage stage;
+    stage.label(c.label).text = c.before;
+    stage.button(c.button).click();
+    EXPECT_EQ(stage.label(c.label).text, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, ChickMachineCounterTest,
+    ::testing::Values(
+        CounterCase{"days", "day-plus", "21", "22"}, CounterCase{"days", "day-minus", "21", "20"},
+        CounterCase{"days", "day-plus", "31", "31"}, CounterCase{"days", "day-minus", "0", "0"},
+        CounterCase{"days", "day-plus", "45", "31"}, CounterCase{"days", "day-minus", "-3", "0"},
+        CounterCase{"days", "day-plus", " 7 ", "8"}, CounterCase{"days", "day-plus", "+7", "8"},
+        CounterCase{"temp", "temp-plus", "37", "37.1"}, CounterCase{"temp", "temp-minus", "37", "37"},
+        CounterCase{"temp", "temp-plus", "38.9", "39"}, CounterCase{"temp", "temp-plus", "39", "39"},
+        CounterCase{"temp", "temp-minus", "37.5", "37.4"}, CounterCase{"temp", "temp-minus", "42", "39"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A label whose text is no number is left as it is.
+TEST(ChickMachineTest, ACounterShowingNoNumberIsLeftAlone) {
+    IncubatorStage stage;
+    for (const char* text : {"", " ", "abc", "12abc", "99999999999", "1.5", "--2"}) {
+        stage.label("days").text = text;
+        stage.button("day-plus").click();
+        EXPECT_EQ(stage.label("days").text, text);
+    }
+    for (const char* text : {"", "abc", "37.5x", "nan", "inf", "1e99"}) {
+        stage.label("temp").text = text;
+        stage.button("temp-minus").click();
+        EXPECT_EQ(stage.label("temp").text, text);
+    }
+}
+
+TEST(ChickMachineTest, SteppingTheTemperatureUpAndDownShowsTenthsWithoutDrift) {
+    IncubatorStage stage;
+    stage.label("temp").text = "37";
+    std::vector<std::string> shown;
+    for (int i = 0; i < 21; ++i) {
+        stage.button("temp-plus").click();
+        shown.push_back(stage.label("temp").text);
+    }
+    EXPECT_EQ(shown[0], "37.1");
+    EXPECT_EQ(shown[4], "37.5");
+    EXPECT_EQ(shown[18], "38.9");
+    EXPECT_EQ(shown[19], "39");
+    EXPECT_EQ(shown[20], "39");
+    for (int i = 0; i < 20; ++i)
+        stage.button("temp-minus").click();
+    EXPECT_EQ(stage.label("temp").text, "37");
+}
+
+} // namespace
