@@ -1,0 +1,18 @@
+#pragma once
+// The heavy headers nearly every test includes, compiled once per test program.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/content/ComponentRegistry.h"
+#include "platform/content/Json.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
