@@ -1,5 +1,6 @@
 #include "characters/AttacherObjects.h"
 
+#include "characters/AreaSeating.h"
 #include "characters/ThreadRenderer.h"
 #include "core/PlacingObjectData.h"
 #include "platform/render/PolylineRenderer.h"
@@ -56,11 +57,9 @@ void AttacherObjects::InteractedWith() {
                 continue;
             log().info("Object is dragged inside an area");
             if (area->arrayOfPoints.empty()) {
-                transform().setParent(&area->transform());
-                transform().setLocalScale(originalScale);
+                SeatUnder(*this, area->transform(), *area);
                 PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
                                             area->myAudioSource);
-                ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
                 return;
             }
             const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
@@ -69,9 +68,7 @@ void AttacherObjects::InteractedWith() {
             PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
                                         area->myAudioSource);
             Transform& point = *area->arrayOfPoints.at(static_cast<std::size_t>(k));
-            transform().setParent(&point);
-            transform().setLocalScale(originalScale);
-            ChangeMySortingOrderAccordingToPlace(area->getSortingOrderToPlace(), "Default");
+            SeatUnder(*this, point, *area);
             engine().tweens().move(transform(), point.worldPosition(), 0.25f);
             return;
         }
