@@ -5,10 +5,12 @@
 #include "core/CoreComponents.h"
 #include "persistence/PersistenceComponents.h"
 #include "props/PropComponents.h"
+#include "services/ServiceComponents.h"
 
 namespace farm {
 
 void registerGame(platform::ComponentRegistry& registry) {
+    registerServiceComponents(registry);
     registerCoreComponents(registry);
     registerCharacterComponents(registry);
     registerPropComponents(registry);

@@ -1,15 +1,19 @@
 #pragma once
-// A picture as the scene uses it: its art file, pixel size, pivot and pixels per world unit.
+// A picture as the scene uses it: its art file (or run-time pixels), pixel size, pivot and pixels per world unit.
 
 #include "platform/Math.h"
+#include "platform/render/Texture.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 struct Sprite {
     std::string art; // content path of the picture
+    // Pixels made at run time, drawn instead of an art file when set.
+    std::shared_ptr<const Texture> texture;
     std::filesystem::path file;
     Vec2 pixelSize{0.0f};
     Vec2 pivot{0.5f};           // fraction of the picture, from its bottom left

@@ -1,0 +1,19 @@
+#pragma once
+// The analytics service: design events (one text id) and progression events.
+
+#include <string_view>
+
+namespace platform {
+
+enum class ProgressionStatus { Start, Complete, Fail };
+
+class AnalyticsService {
+public:
+    virtual ~AnalyticsService() = default;
+    virtual void initialize() = 0;
+    virtual void designEvent(std::string_view id) = 0;
+    virtual void progressionEvent(ProgressionStatus status, std::string_view progression1,
+                                  std::string_view progression2, int score) = 0;
+};
+
+} // namespace platform

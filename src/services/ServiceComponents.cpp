@@ -1,0 +1,7 @@
+#include "services/ServiceComponents.h"
+
+namespace farm {
+
+void registerServiceComponents(platform::ComponentRegistry&) {}
+
+} // namespace farm
