@@ -26,6 +26,8 @@ struct ServiceSettings {
     std::string promoUrl = "http://127.0.0.1:8642";
     // Links ask a grown-up first.
     bool parentalGate = false;
+    // No reachability, whatever the device says.
+    bool offline = false;
 };
 
 struct Services {
