@@ -75,7 +75,9 @@ protected:
 
 TEST_F(LinkOpenerTest, TheLinkReachesTheOpenerAsExactlyOneArgumentWhateverItHolds) {
     SystemLinkOpener opener(log, store, script.string());
+    // One at a time, so that the two openers cannot write their lines in either order.
     opener.open("https://x/?a=1;touch /tmp/p&b=$(id)");
+    opener.waitForOpeners();
     opener.open("market://details?id=com.farmplayset.farmplay");
     opener.waitForOpeners();
     EXPECT_EQ(argv(), "https://x/?a=1;touch /tmp/p&b=$(id)\n" + store +
