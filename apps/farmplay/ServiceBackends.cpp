@@ -43,6 +43,8 @@ void ServiceBackends::beginFrame(double seconds) {
     lastSeconds_ = seconds;
 }
 
-Json ServiceBackends::dump() const { return ads_.describe(); }
+Json ServiceBackends::dump() const {
+    return ads_.describe();
+}
 
 } // namespace farmplay

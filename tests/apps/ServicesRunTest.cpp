@@ -26,11 +26,11 @@ protected:
             {"t": 4.0, "type": "down", "x": 500, "y": 500, "comment": "on the panel, not its close button"},
             {"t": 4.1, "type": "up", "x": 500, "y": 500}])");
         std::string problem;
-        const auto options =
-            farmplay::parseOptions({"--headless", "--scene", "Example", "--seconds", "6", "--screen", "800x600",
-                                    "--input", input.string(), "--dump", (folder.path() / "dump.json").string(),
-                                    "--data-dir", (folder.path() / "data").string()},
-                                   problem);
+        const auto options = farmplay::parseOptions({"--headless", "--scene", "Example", "--seconds", "6",
+                                                     "--screen", "800x600", "--input", input.string(),
+                                                     "--dump", (folder.path() / "dump.json").string(),
+                                                     "--data-dir", (folder.path() / "data").string()},
+                                                    problem);
         ASSERT_TRUE(options) << problem;
         session = farmplay::GameSession::prepare(*options, problem);
         ASSERT_TRUE(session) << problem;
@@ -74,7 +74,8 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
     const Json dump = finish();
     const Json& state = dump["services"];
     EXPECT_EQ(state["banner"]["position"], "top");
-    EXPECT_EQ(state["panel"]["title"], "Murrel interstitial") << "a press beside the close button closes nothing";
+    EXPECT_EQ(state["panel"]["title"], "Murrel interstitial")
+        << "a press beside the close button closes nothing";
     EXPECT_EQ(state["murrel"]["interstitial"], "showing");
     EXPECT_EQ(state["kesto"]["initialized"], true);
     EXPECT_EQ(state["kesto"]["ready"][""], true);
@@ -85,9 +86,10 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
         texts.push_back(line["text"]);
         EXPECT_EQ(line["level"], "info") << line["text"];
     }
-    for (const char* expected : {"Murrel banner shown at the top (smart)", "Kesto initialised with game id \"1234\"",
-                                 "Murrel interstitial shown",
-                                 "Link to open: https://play.google.com/store/apps/details?id=com.farmplayset.farmplay"})
+    for (const char* expected :
+         {"Murrel banner shown at the top (smart)", "Kesto initialised with game id \"1234\"",
+          "Murrel interstitial shown",
+          "Link to open: https://play.google.com/store/apps/details?id=com.farmplayset.farmplay"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 
     std::ifstream analytics(folder.path() / "data" / "analytics.jsonl");
@@ -115,8 +117,9 @@ TEST(ServicesRunnerTest, ABadServicesVariableStopsTheRunWithOneLine) {
 TEST(ServicesRunnerTest, AHeadlessRunsDumpHasTheServicesAtRest) {
     TemporaryFolder folder;
     const auto dumpFile = folder.path() / "dump.json";
-    const RunResult run = runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.5", "--dump",
-                                               dumpFile.string(), "--data-dir", (folder.path() / "data").string()},
+    const RunResult run = runFarmplay(folder,
+                                      {"--headless", "--scene", "Example", "--seconds", "0.5", "--dump",
+                                       dumpFile.string(), "--data-dir", (folder.path() / "data").string()},
                                       {{"FARMPLAY_OFFLINE", "1"}});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(contentsOf(dumpFile));

@@ -8,7 +8,9 @@ namespace {
 // The same hair of tolerance as the engine's timed waits.
 constexpr double tolerance = 1e-6;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string placementName(std::string_view placement) {
     return placement.empty() ? "the default placement" : "placement " + inQuotes(placement);
@@ -22,9 +24,12 @@ std::string seconds(double value) {
 
 const char* resultName(VideoResult result) {
     switch (result) {
-    case VideoResult::Finished: return "finished";
-    case VideoResult::Skipped: return "skipped";
-    case VideoResult::Failed: return "failed";
+    case VideoResult::Finished:
+        return "finished";
+    case VideoResult::Skipped:
+        return "skipped";
+    case VideoResult::Failed:
+        return "failed";
     }
     return "?";
 }
@@ -76,7 +81,10 @@ void SimulatedMediation::showInterstitial(std::string_view network) {
 }
 
 Json SimulatedMediation::describe() const {
-    const char* state = !loadedAt_ ? "not requested" : showing_ ? "showing" : interstitialLoaded() ? "loaded" : "loading";
+    const char* state = !loadedAt_             ? "not requested"
+                        : showing_             ? "showing"
+                        : interstitialLoaded() ? "loaded"
+                                               : "loading";
     return {{"interstitial", state}};
 }
 
@@ -117,7 +125,8 @@ void SimulatedPlacementVideo::show(std::string_view placement, std::function<voi
     panel.onClose = [this, name, onResult](double shown) {
         showing_ = false;
         reloadedAt_[name] = now_ + reloadSeconds;
-        const VideoResult result = shown + tolerance >= lengthSeconds ? VideoResult::Finished : VideoResult::Skipped;
+        const VideoResult result =
+            shown + tolerance >= lengthSeconds ? VideoResult::Finished : VideoResult::Skipped;
         log_.info("Kesto video of " + placementName(name) + " closed after " + seconds(shown) + ": " +
                   resultName(result));
         if (onResult)

@@ -113,7 +113,8 @@ private:
 // The three with the overlay they show on, moved on together.
 class SimulatedAds {
 public:
-    explicit SimulatedAds(Log& log) : mediation(overlay, log), placementVideo(overlay, log), partnerVideo(overlay, log) {}
+    explicit SimulatedAds(Log& log)
+        : mediation(overlay, log), placementVideo(overlay, log), partnerVideo(overlay, log) {}
 
     void advance(double realSeconds, int screenWidth, int screenHeight);
     // What the overlay shows and each network's states.

@@ -13,9 +13,12 @@ namespace platform {
 namespace {
 const char* statusName(ProgressionStatus status) {
     switch (status) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Start:
+        return "Start";
+    case ProgressionStatus::Complete:
+        return "Complete";
+    case ProgressionStatus::Fail:
+        return "Fail";
     }
     return "?";
 }
@@ -84,8 +87,8 @@ void AnalyticsFile::append(const char* kind, std::string_view id, const Json& fi
             continue;
         if (written <= 0) {
             unwritable_ = true;
-            log_.info("Analytics events are no longer written to " + file_.string() + " (" + std::strerror(errno) +
-                      ")");
+            log_.info("Analytics events are no longer written to " + file_.string() + " (" +
+                      std::strerror(errno) + ")");
             return;
         }
         next += written;

@@ -26,8 +26,8 @@ public:
 
     void initialize() override;
     void designEvent(std::string_view id) override;
-    void progressionEvent(ProgressionStatus status, std::string_view progression1, std::string_view progression2,
-                          int score) override;
+    void progressionEvent(ProgressionStatus status, std::string_view progression1,
+                          std::string_view progression2, int score) override;
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -7,11 +7,14 @@
 namespace platform {
 
 namespace {
-bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
 
 std::string lowered(std::string_view text) {
     std::string low(text);
-    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(low.begin(), low.end(), low.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return low;
 }
 
@@ -29,7 +32,8 @@ int hexValue(char c) {
 std::string percentDecoded(std::string_view text) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             plain.push_back(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
             i += 2;
         } else {
@@ -54,7 +58,9 @@ std::optional<std::string_view> queryValue(std::string_view query, std::string_v
     return std::nullopt;
 }
 
-LinkCheck refused(std::string why) { return {std::nullopt, std::move(why)}; }
+LinkCheck refused(std::string why) {
+    return {std::nullopt, std::move(why)};
+}
 } // namespace
 
 std::string percentEncoded(std::string_view text) {
@@ -96,10 +102,11 @@ LinkCheck checkLink(std::string_view url, std::string_view storeUrl) {
         return refused("it holds a control character");
     const std::size_t colon = url.find(':');
     const std::string_view scheme = url.substr(0, colon);
-    const bool schemeWellFormed =
-        colon != std::string_view::npos && !scheme.empty() && std::isalpha(static_cast<unsigned char>(scheme[0])) &&
-        std::all_of(scheme.begin(), scheme.end(),
-                    [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+    const bool schemeWellFormed = colon != std::string_view::npos && !scheme.empty() &&
+                                  std::isalpha(static_cast<unsigned char>(scheme[0])) &&
+                                  std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
+                                      return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                                  });
     if (!schemeWellFormed)
         return refused("it has no scheme");
     const std::string name = lowered(scheme);

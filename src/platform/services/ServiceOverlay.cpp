@@ -20,7 +20,9 @@ constexpr Color cancelColor{0.62f, 0.62f, 0.62f, 1.0f};
 constexpr Color trackColor{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr Color ink{0.12f, 0.12f, 0.12f, 1.0f};
 
-ScreenRect centred(Vec2 centre, Vec2 size) { return {centre - 0.5f * size, centre + 0.5f * size}; }
+ScreenRect centred(Vec2 centre, Vec2 size) {
+    return {centre - 0.5f * size, centre + 0.5f * size};
+}
 
 void rect(DrawList& list, const ScreenRect& box, Color color) {
     DrawCommand command;
@@ -50,9 +52,12 @@ ScreenRect band(const ScreenRect& box, float at, float share) {
 
 const char* kindName(ServiceOverlay::PanelKind kind) {
     switch (kind) {
-    case ServiceOverlay::PanelKind::Interstitial: return "interstitial";
-    case ServiceOverlay::PanelKind::Video: return "video";
-    case ServiceOverlay::PanelKind::Gate: return "gate";
+    case ServiceOverlay::PanelKind::Interstitial:
+        return "interstitial";
+    case ServiceOverlay::PanelKind::Video:
+        return "video";
+    case ServiceOverlay::PanelKind::Gate:
+        return "gate";
     }
     return "?";
 }
@@ -62,7 +67,9 @@ void ServiceOverlay::showBanner(BannerPosition position, BannerSize size, std::s
     banner_ = Banner{position, size, std::move(label)};
 }
 
-void ServiceOverlay::hideBanner() { banner_.reset(); }
+void ServiceOverlay::hideBanner() {
+    banner_.reset();
+}
 
 bool ServiceOverlay::showPanel(Panel panel) {
     if (panel_)
@@ -101,7 +108,8 @@ ServiceOverlay::Layout ServiceOverlay::layout(int width, int height, BannerPosit
     const float w = float(width), h = float(height);
     Layout at;
     const float strip = std::clamp(std::round(h * 0.09f), 32.0f, 90.0f);
-    at.banner = bannerAt == BannerPosition::Top ? ScreenRect{{0, h - strip}, {w, h}} : ScreenRect{{0, 0}, {w, strip}};
+    at.banner =
+        bannerAt == BannerPosition::Top ? ScreenRect{{0, h - strip}, {w, h}} : ScreenRect{{0, 0}, {w, strip}};
     at.card = centred({0.5f * w, 0.5f * h}, {0.72f * w, 0.64f * h});
     const float side = std::clamp(0.09f * std::min(w, h), 28.0f, 72.0f);
     at.close = {at.card.max - Vec2(1.25f * side), at.card.max - Vec2(0.25f * side)};
@@ -220,7 +228,8 @@ Json ServiceOverlay::describe() const {
                            {"label", banner_->label}};
     state["panel"] = nullptr;
     if (panel_) {
-        Json panel = {{"kind", kindName(panel_->kind)}, {"title", panel_->title}, {"shownSeconds", shownSeconds_}};
+        Json panel = {
+            {"kind", kindName(panel_->kind)}, {"title", panel_->title}, {"shownSeconds", shownSeconds_}};
         if (panel_->kind == PanelKind::Gate)
             panel["heldSeconds"] = pressed_ == Button::Hold ? heldSeconds_ : 0.0;
         else

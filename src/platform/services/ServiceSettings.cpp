@@ -16,7 +16,8 @@ std::string baseAddress(std::string text, const std::string& name) {
     const bool clean =
         std::none_of(text.begin(), text.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
     if (!web || !clean || host >= text.size() || text[host] == '/')
-        throw ContentError(name + ": expected an http:// or https:// address with a host, found \"" + text + "\"");
+        throw ContentError(name + ": expected an http:// or https:// address with a host, found \"" + text +
+                           "\"");
     while (text.size() > host + 1 && text.back() == '/')
         text.pop_back();
     return text;

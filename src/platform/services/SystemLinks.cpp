@@ -20,7 +20,9 @@ void CheckedLinkOpener::open(std::string_view url) {
         log_.info("Link refused (" + check.refusal + "): " + printableLink(url));
 }
 
-SystemLinkOpener::~SystemLinkOpener() { reapEnded(); }
+SystemLinkOpener::~SystemLinkOpener() {
+    reapEnded();
+}
 
 void SystemLinkOpener::openChecked(const std::string& link) {
     reapEnded();
@@ -34,7 +36,8 @@ void SystemLinkOpener::openChecked(const std::string& link) {
     const int failed = posix_spawnp(&child, program_.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
-        log_.info("Link not opened: " + program_ + " does not start (" + std::strerror(failed) + "): " + link);
+        log_.info("Link not opened: " + program_ + " does not start (" + std::strerror(failed) +
+                  "): " + link);
         return;
     }
     running_.push_back(child);
@@ -52,6 +55,8 @@ void SystemLinkOpener::waitForOpeners() {
     running_.clear();
 }
 
-void LoggingLinkOpener::openChecked(const std::string& link) { log_.info("Link to open: " + link); }
+void LoggingLinkOpener::openChecked(const std::string& link) {
+    log_.info("Link to open: " + link);
+}
 
 } // namespace platform

@@ -43,7 +43,8 @@ TEST_F(AdSimulatorsTest, KestoPlacementsGetReadyOnTheirTimelineAfterInitialize) 
     const struct {
         double at;
         bool defaultReady, videoReady;
-    } timeline[] = {{0.0, false, false}, {1.9, false, false}, {2.0, true, false}, {4.9, true, false}, {5.0, true, true}};
+    } timeline[] = {
+        {0.0, false, false}, {1.9, false, false}, {2.0, true, false}, {4.9, true, false}, {5.0, true, true}};
     double now = 0.0;
     for (const auto& moment : timeline) {
         run(moment.at - now);
@@ -65,7 +66,8 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
         std::optional<VideoResult> expected;
     } cases[] = {
         {"watched to the end", 6.0, SimulatedPlacementVideo::lengthSeconds, VideoResult::Finished},
-        {"closed as soon as it can be", 6.0, SimulatedPlacementVideo::closeAfterSeconds, VideoResult::Skipped},
+        {"closed as soon as it can be", 6.0, SimulatedPlacementVideo::closeAfterSeconds,
+         VideoResult::Skipped},
         {"not ready yet", 1.0, 0.0, VideoResult::Failed},
     };
     for (const auto& c : cases) {
@@ -158,7 +160,8 @@ TEST_F(AdSimulatorsTest, TheMurrelInterstitialLoadsShowsAndLoadsAgain) {
 
 TEST_F(AdSimulatorsTest, TheBannerShowsWhereAskedUntilHidden) {
     ads.mediation.showBanner("Murrel", BannerPosition::Top, BannerSize::Smart);
-    EXPECT_EQ(ads.describe()["banner"], (Json{{"position", "top"}, {"size", "smart"}, {"label", "Murrel banner"}}));
+    EXPECT_EQ(ads.describe()["banner"],
+              (Json{{"position", "top"}, {"size", "smart"}, {"label", "Murrel banner"}}));
     ads.mediation.hideBanner("Murrel");
     EXPECT_TRUE(ads.describe()["banner"].is_null());
     EXPECT_EQ(lines.texts(),
@@ -203,7 +206,8 @@ TEST_F(AdSimulatorsTest, AnAdAskedForWhileAnotherShowsIsNotShown) {
     run(frame);
     EXPECT_EQ(ads.overlay.panel()->title, "Murrel interstitial");
     EXPECT_EQ(results, std::vector<VideoResult>{VideoResult::Failed});
-    EXPECT_TRUE(lines.contains("Kesto video of the default placement not shown: another ad is on the screen"));
+    EXPECT_TRUE(
+        lines.contains("Kesto video of the default placement not shown: another ad is on the screen"));
 }
 
 TEST_F(AdSimulatorsTest, TheSameCallsAtTheSameTimesGiveTheSameStates) {

@@ -43,11 +43,15 @@ TEST_F(AnalyticsFileTest, EachEventIsOneJsonLineAppendedAfterWhatWasThere) {
     ASSERT_EQ(lines.size(), 3u);
     const Json expected[] = {
         {{"time", 1766500000.25}, {"kind", "initialize"}, {"id", ""}, {"fields", Json::object()}},
-        {{"time", 1766500001.75}, {"kind", "design"}, {"id", "Image is Loaded:Image is Loaded:1"}, {"fields", Json::object()}},
+        {{"time", 1766500001.75},
+         {"kind", "design"},
+         {"id", "Image is Loaded:Image is Loaded:1"},
+         {"fields", Json::object()}},
         {{"time", 1766500001.75},
          {"kind", "progression"},
          {"id", "GamePlay:Level"},
-         {"fields", {{"status", "Complete"}, {"progression1", "GamePlay"}, {"progression2", "Level"}, {"score", 3}}}},
+         {"fields",
+          {{"status", "Complete"}, {"progression1", "GamePlay"}, {"progression2", "Level"}, {"score", 3}}}},
     };
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(Json::parse(lines[i]), expected[i]) << lines[i];
@@ -67,7 +71,8 @@ TEST_F(AnalyticsFileTest, AnIdWithLineBreaksOrBadBytesStaysOneLine) {
     const std::vector<std::string> lines = linesOf(file);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(Json::parse(lines[0])["kind"], "design");
-    EXPECT_EQ(Json::parse(lines[0])["id"], "The Game Link is :https://x/\n{\"kind\": \"forged\"}\xEF\xBF\xBD:1");
+    EXPECT_EQ(Json::parse(lines[0])["id"],
+              "The Game Link is :https://x/\n{\"kind\": \"forged\"}\xEF\xBF\xBD:1");
 }
 
 TEST_F(AnalyticsFileTest, AFileThatWillNotOpenIsSaidOnceAtInfoLevelAndTheEventsAreStillLogged) {
@@ -77,7 +82,8 @@ TEST_F(AnalyticsFileTest, AFileThatWillNotOpenIsSaidOnceAtInfoLevelAndTheEventsA
     analytics.designEvent("b");
     ASSERT_EQ(logged.lines.size(), 3u);
     EXPECT_EQ(logged.lines[0].text, "Analytics design event a");
-    EXPECT_EQ(logged.lines[1].text.rfind("Analytics events are not written: ", 0), 0u) << logged.lines[1].text;
+    EXPECT_EQ(logged.lines[1].text.rfind("Analytics events are not written: ", 0), 0u)
+        << logged.lines[1].text;
     EXPECT_EQ(logged.lines[2].text, "Analytics design event b");
     for (const LogLine& line : logged.lines)
         EXPECT_EQ(line.level, LogLevel::Info);

@@ -25,7 +25,8 @@ TEST(LinkRulesTest, WebAndStoreLinksAreOpenedAndEverythingElseIsRefused) {
         {"https://x/?a=1;touch /tmp/p&b=$(id)", "https://x/?a=1;touch /tmp/p&b=$(id)"},
         {"http://127.0.0.1:8642/page", "http://127.0.0.1:8642/page"},
         {"HTTPS://Example.org", "HTTPS://Example.org"},
-        {"market://details?id=com.farmplayset.farmplay", store + "/store/apps/details?id=com.farmplayset.farmplay"},
+        {"market://details?id=com.farmplayset.farmplay",
+         store + "/store/apps/details?id=com.farmplayset.farmplay"},
         {"market://details?id=", store + "/store/apps/details?id="},
         {"market://details?id=a b&c", store + "/store/apps/details?id=a%20b"},
         {"market://details?x=1&id=%41%2F;", store + "/store/apps/details?id=A%2F%3B"},
@@ -55,8 +56,9 @@ protected:
     LinkOpenerTest() {
         log.addSink(lines);
         // Writes each of its arguments on a line of its own.
-        script = folder.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
-                                               (folder.path() / "argv").string() + "\"\n");
+        script =
+            folder.write("opener.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"" +
+                                          (folder.path() / "argv").string() + "\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 
@@ -91,7 +93,8 @@ TEST_F(LinkOpenerTest, ARefusedLinkStartsNothingAndSaysSoOnce) {
     opener.waitForOpeners();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "argv"));
     ASSERT_EQ(lines.lines.size(), 4u);
-    EXPECT_EQ(lines.lines[0].text, "Link refused (\"javascript:\" links are not opened): javascript:alert(1)");
+    EXPECT_EQ(lines.lines[0].text,
+              "Link refused (\"javascript:\" links are not opened): javascript:alert(1)");
     EXPECT_EQ(lines.lines[3].text, "Link refused (it holds a control character): https://x/\\x1b[2J");
     for (const LogLine& line : lines.lines)
         EXPECT_EQ(line.level, LogLevel::Info);
@@ -127,7 +130,9 @@ public:
     }
     Vec2 middleOf(ScreenRect box) const { return 0.5f * (box.min + box.max); }
     Vec2 hold() const { return middleOf(ServiceOverlay::layout(width, height, BannerPosition::Top).hold); }
-    Vec2 cancel() const { return middleOf(ServiceOverlay::layout(width, height, BannerPosition::Top).cancel); }
+    Vec2 cancel() const {
+        return middleOf(ServiceOverlay::layout(width, height, BannerPosition::Top).cancel);
+    }
     std::vector<std::string> opened() const {
         std::vector<std::string> found;
         for (const std::string& text : lines.texts())
@@ -204,8 +209,8 @@ TEST_F(ParentalGateTest, LettingGoEarlyCancellingOrPressingBesideDropsTheLink) {
 TEST_F(ParentalGateTest, ARefusedLinkIsRefusedWithoutAskingAnyone) {
     gate.open("file:///etc/passwd");
     EXPECT_FALSE(overlay.panelShown());
-    EXPECT_EQ(lines.texts(), std::vector<std::string>{
-                                 "Link refused (\"file:\" links are not opened): file:///etc/passwd"});
+    EXPECT_EQ(lines.texts(),
+              std::vector<std::string>{"Link refused (\"file:\" links are not opened): file:///etc/passwd"});
 }
 
 } // namespace

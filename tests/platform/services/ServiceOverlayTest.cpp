@@ -18,7 +18,9 @@ ServiceOverlay::Panel interstitial() {
     return panel;
 }
 
-Vec2 middleOf(const ScreenRect& box) { return 0.5f * (box.min + box.max); }
+Vec2 middleOf(const ScreenRect& box) {
+    return 0.5f * (box.min + box.max);
+}
 
 class ServiceOverlayTest : public testing::Test {
 protected:

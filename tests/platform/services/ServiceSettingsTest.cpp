@@ -1,6 +1,6 @@
+#include "platform/services/ServiceSettings.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
-#include "platform/services/ServiceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +45,14 @@ TEST(ServiceSettingsTest, ABadSettingIsAnErrorNamingIt) {
     } cases[] = {
         {Json::array(), "project.json: \"services\": expected an object, found an array"},
         {{{"storeUrl", 3}}, "project.json: \"services.storeUrl\": expected a string, found a number"},
-        {{{"promoUrl", "ftp://x"}}, "project.json: \"services.promoUrl\": expected an http:// or https:// address"},
-        {{{"promoUrl", "http://"}}, "project.json: \"services.promoUrl\": expected an http:// or https:// address"},
-        {{{"storeUrl", "https://a b"}}, "project.json: \"services.storeUrl\": expected an http:// or https://"},
-        {{{"parentalGate", "yes"}}, "project.json: \"services.parentalGate\": expected true or false, found a string"},
+        {{{"promoUrl", "ftp://x"}},
+         "project.json: \"services.promoUrl\": expected an http:// or https:// address"},
+        {{{"promoUrl", "http://"}},
+         "project.json: \"services.promoUrl\": expected an http:// or https:// address"},
+        {{{"storeUrl", "https://a b"}},
+         "project.json: \"services.storeUrl\": expected an http:// or https://"},
+        {{{"parentalGate", "yes"}},
+         "project.json: \"services.parentalGate\": expected true or false, found a string"},
         {{{"offline", 1}}, "project.json: \"services.offline\": expected true or false, found a number"},
         {{{"storeURL", "https://x"}}, "project.json: \"services.storeURL\": unknown setting"},
     };
@@ -71,13 +75,21 @@ TEST(ServiceSettingsTest, TheEnvironmentOverridesTheProjectsSettings) {
         std::string error; // the start of the message, when the value is refused
     } cases[] = {
         {{}, "https://store.example", "http://127.0.0.1:8642", false, ""},
-        {{{"FARMPLAY_STORE_URL", "http://127.0.0.1:9000/"}}, "http://127.0.0.1:9000", "http://127.0.0.1:8642", false, ""},
+        {{{"FARMPLAY_STORE_URL", "http://127.0.0.1:9000/"}},
+         "http://127.0.0.1:9000",
+         "http://127.0.0.1:8642",
+         false,
+         ""},
         {{{"FARMPLAY_PROMO_URL", "http://127.0.0.1:7000"}, {"FARMPLAY_OFFLINE", "1"}},
          "https://store.example",
          "http://127.0.0.1:7000",
          true,
          ""},
-        {{{"FARMPLAY_OFFLINE", "0"}, {"FARMPLAY_STORE_URL", ""}}, "https://store.example", "http://127.0.0.1:8642", false, ""},
+        {{{"FARMPLAY_OFFLINE", "0"}, {"FARMPLAY_STORE_URL", ""}},
+         "https://store.example",
+         "http://127.0.0.1:8642",
+         false,
+         ""},
         {{{"FARMPLAY_OFFLINE", "yes"}}, "", "", false, "FARMPLAY_OFFLINE: expected 1 (offline) or 0"},
         {{{"FARMPLAY_PROMO_URL", "javascript:x"}}, "", "", false, "FARMPLAY_PROMO_URL: expected an http://"},
     };
