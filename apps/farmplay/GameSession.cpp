@@ -9,6 +9,7 @@
 #include "platform/storage/DataFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -72,8 +73,11 @@ bool checkTarget(const char* option, const std::optional<std::filesystem::path>&
 std::unique_ptr<GameSession> GameSession::prepare(const Options& options, std::string& problem) {
     std::optional<ProjectSettings> project;
     std::optional<InputScript> script;
+    ServiceSettings services;
     try {
         project = ProjectSettings::load(contentOf(options) / "project.json");
+        services = project->services();
+        applyServiceEnvironment(services, [](const char* name) { return std::getenv(name); });
         if (options.inputFile)
             script = InputScript::load(*options.inputFile);
     } catch (const ContentError& error) {
@@ -87,10 +91,11 @@ std::unique_ptr<GameSession> GameSession::prepare(const Options& options, std::s
         problem = *folder;
         return nullptr;
     }
-    return std::unique_ptr<GameSession>(new GameSession(options, std::move(*project), std::move(script)));
+    return std::unique_ptr<GameSession>(new GameSession(options, std::move(*project), std::move(script), services));
 }
 
-GameSession::GameSession(const Options& options, ProjectSettings project, std::optional<InputScript> script)
+GameSession::GameSession(const Options& options, ProjectSettings project, std::optional<InputScript> script,
+                         const ServiceSettings& services)
     : options_(options), project_(std::move(project)), script_(std::move(script)),
       assets_(contentOf(options)) {
     farm::registerGame(registry_);
@@ -106,6 +111,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
     engine_->log().addSink(logRecord_);
+    services_ = std::make_unique<ServiceBackends>(
+        *engine_, services, options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System);
 }
 
 bool GameSession::openScene(std::string& problem) {
@@ -129,6 +136,7 @@ void GameSession::beginFrame(double seconds) {
                            {float(screen.width) / float(options_.screenWidth),
                             float(screen.height) / float(options_.screenHeight)});
     }
+    services_->beginFrame(seconds);
 }
 
 bool GameSession::finish(double seconds, std::string& problem) {
@@ -154,6 +162,7 @@ Json GameSession::dump() const {
     Json scene = dumpScene(*engine_);
     scene["sounds"] = sounds_->entries();
     scene["log"] = logRecord_.entries();
+    scene["services"] = services_->dump();
     return scene;
 }
 

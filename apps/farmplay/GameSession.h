@@ -1,12 +1,13 @@
 #pragma once
 // What a run of the game needs, whichever front end shows it: the project, every behaviour of
 // the game, the assets, the engine with its log on standard output and its data folder, the
-// scripted player, the record of its sounds and the dumps. Problems with arguments and files are
+// scripted player, the record of its sounds, the services and the dumps. Problems with arguments and files are
 // found before anything runs.
 
 #include "InputScript.h"
 #include "LogRecord.h"
 #include "Options.h"
+#include "ServiceBackends.h"
 #include "SoundLog.h"
 
 #include "platform/Engine.h"
@@ -47,7 +48,8 @@ public:
     const Options& options() const { return options_; }
 
 private:
-    GameSession(const Options& options, platform::ProjectSettings project, std::optional<InputScript> script);
+    GameSession(const Options& options, platform::ProjectSettings project, std::optional<InputScript> script,
+                const platform::ServiceSettings& services);
 
     // The scene, the game's process-wide state, the sounds and the log so far.
     platform::Json dump() const;
@@ -65,6 +67,8 @@ private:
     // Outlives the engine, whose objects stop their sounds as it goes.
     std::unique_ptr<SoundLog> sounds_;
     std::unique_ptr<platform::Engine> engine_;
+    // Goes before the engine, whose log and input it uses.
+    std::unique_ptr<ServiceBackends> services_;
     std::vector<double> dumpTimes_; // still to take, latest first
     std::vector<double> saveTimes_; // still to make, latest first
     platform::Json dumpsAt_ = platform::Json::array();

@@ -67,7 +67,7 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
     if (!settings.is_object())
         throw ContentError(label + ": expected an object of settings");
     static const std::set<std::string> known = {"appId",  "sortingLayers", "physicsLayers", "tags",
-                                                "scenes", "firstScene",    "game"};
+                                                "scenes", "firstScene",    "game",   "services"};
     for (const auto& [key, value] : settings.items())
         if (!known.contains(key))
             throw ContentError(label + ": \"" + key + "\": unknown setting");
@@ -119,6 +119,8 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
 
     if (settings.contains("game"))
         project.game_ = reader.require("game", Json::value_t::object, "an object");
+    if (settings.contains("services"))
+        project.services_ = readServiceSettings(settings["services"], label);
     return project;
 }
 

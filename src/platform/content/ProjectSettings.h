@@ -1,8 +1,9 @@
 #pragma once
 // content/project.json: the sorting layers in draw order, the physics layers, the tags, the
-// scene catalogue, the first scene and the app identifier.
+// scene catalogue, the first scene, the app identifier and the services' settings.
 
 #include "platform/content/Json.h"
+#include "platform/services/ServiceSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     const std::string& firstScene() const { return firstScene_; }
     // Settings the game's own parts read; null when absent.
     const Json& gameSettings() const { return game_; }
+    // The "services" object, defaults for what it leaves out; the environment is not applied.
+    const ServiceSettings& services() const { return services_; }
 
     // -1 when there is no such layer.
     int sortingLayerId(std::string_view name) const;
@@ -53,6 +56,7 @@ private:
     std::vector<SceneEntry> scenes_;
     std::string firstScene_;
     Json game_;
+    ServiceSettings services_;
 };
 
 } // namespace platform

@@ -17,19 +17,63 @@ Vec2 keptFinite(Vec2 position) { return {keptFinite(position.x), keptFinite(posi
 } // namespace
 
 void Input::touchDown(int fingerId, Vec2 position) {
+    if (capture_ && capture_->takesPresses()) {
+        capturedFingers_.push_back(fingerId);
+        capture_->pointerDown(fingerId, keptFinite(position));
+        return;
+    }
     pending_.push_back({EventKind::Down, fingerId, keptFinite(position)});
 }
 void Input::touchMove(int fingerId, Vec2 position) {
+    if (isCaptured(fingerId))
+        return capture_->pointerMove(fingerId, keptFinite(position));
     pending_.push_back({EventKind::Move, fingerId, keptFinite(position)});
 }
 void Input::touchUp(int fingerId, Vec2 position) {
+    if (releaseCaptured(fingerId))
+        return capture_->pointerUp(fingerId, keptFinite(position), false);
     pending_.push_back({EventKind::Up, fingerId, keptFinite(position)});
 }
-void Input::touchCancel(int fingerId) { pending_.push_back({EventKind::Cancel, fingerId, {}}); }
-void Input::mouseDown(Vec2 position) { pending_.push_back({EventKind::MouseDown, 0, keptFinite(position)}); }
-void Input::mouseMove(Vec2 position) { pending_.push_back({EventKind::MouseMove, 0, keptFinite(position)}); }
-void Input::mouseUp(Vec2 position) { pending_.push_back({EventKind::MouseUp, 0, keptFinite(position)}); }
+void Input::touchCancel(int fingerId) {
+    if (releaseCaptured(fingerId))
+        return capture_->pointerUp(fingerId, {}, true);
+    pending_.push_back({EventKind::Cancel, fingerId, {}});
+}
+void Input::mouseDown(Vec2 position) {
+    if (capture_ && capture_->takesPresses()) {
+        mouseCaptured_ = true;
+        capture_->pointerDown(PointerCapture::mouse, keptFinite(position));
+        return;
+    }
+    pending_.push_back({EventKind::MouseDown, 0, keptFinite(position)});
+}
+void Input::mouseMove(Vec2 position) {
+    if (mouseCaptured_ && capture_)
+        capture_->pointerMove(PointerCapture::mouse, keptFinite(position));
+    // The game still follows where the mouse is, as it does while no button is held.
+    pending_.push_back({EventKind::MouseMove, 0, keptFinite(position)});
+}
+void Input::mouseUp(Vec2 position) {
+    if (mouseCaptured_) {
+        mouseCaptured_ = false;
+        if (capture_)
+            capture_->pointerUp(PointerCapture::mouse, keptFinite(position), false);
+        return;
+    }
+    pending_.push_back({EventKind::MouseUp, 0, keptFinite(position)});
+}
 void Input::backKey() { pending_.push_back({EventKind::Back, 0, {}}); }
+
+bool Input::isCaptured(int fingerId) const {
+    return capture_ && std::find(capturedFingers_.begin(), capturedFingers_.end(), fingerId) != capturedFingers_.end();
+}
+
+bool Input::releaseCaptured(int fingerId) {
+    if (!isCaptured(fingerId))
+        return false;
+    std::erase(capturedFingers_, fingerId);
+    return true;
+}
 
 const Touch* Input::findTouch(int fingerId) const {
     for (const Touch& touch : view().touches)

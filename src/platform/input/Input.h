@@ -5,6 +5,7 @@
 // comes in a frame without a physics step is still seen, once, by the next physics step.
 
 #include "platform/Math.h"
+#include "platform/input/PointerCapture.h"
 
 #include <deque>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     void mouseUp(Vec2 position);
     void backKey();
 
+    // Presses go to `capture` instead of the game while it takes them; null: none.
+    void setCapture(PointerCapture* capture) { capture_ = capture; }
+
 private:
     friend class Engine;
 
@@ -94,6 +98,9 @@ private:
     Touch* liveTouch(int fingerId);
     Latch* openLatch(int fingerId);
     void latchFrame();
+    bool isCaptured(int fingerId) const;
+    // Forgets a captured finger; false when the game has it.
+    bool releaseCaptured(int fingerId);
 
     std::deque<RawEvent> pending_;
     View frameView_;
@@ -110,6 +117,9 @@ private:
     bool physicsMouseHeld_ = false;
     bool backKeyDown_ = false;
     bool inPhysicsStep_ = false;
+    PointerCapture* capture_ = nullptr;
+    std::vector<int> capturedFingers_;
+    bool mouseCaptured_ = false;
 };
 
 } // namespace platform

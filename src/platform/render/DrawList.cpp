@@ -8,6 +8,8 @@
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/ServiceOverlay.h"
+#include "platform/services/Services.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -300,6 +302,8 @@ void buildDrawList(Engine& engine, DrawList& list) {
     if (camera)
         builder.world(*camera);
     builder.ui();
+    if (const ServiceOverlay* overlay = services().overlay)
+        overlay->draw(list);
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // One frame's picture as a list of draw commands in the order they are drawn: the world's
 // sprites as seen by the main camera (by sorting layer in the project's order, then sorting
-// order, then depth, farther first), then the UI. Backends only draw the list.
+// order, then depth, farther first), then the UI, then what the services show over it (banner,
+// ad panels). Backends only draw the list.
 
 #include "platform/Math.h"
 #include "platform/render/Color.h"

@@ -9,6 +9,7 @@
 #include "platform/services/AdServices.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/LinkOpener.h"
+#include "platform/services/ServiceSettings.h"
 
 #include <deque>
 #include <map>
@@ -19,16 +20,7 @@
 
 namespace platform {
 
-struct ServiceSettings {
-    // The store's web site: a "market://details?id=X" link opens its page for X on the desktop.
-    std::string storeUrl = "https://play.google.com";
-    // The promotion service's base address: scheme, host and port.
-    std::string promoUrl = "http://127.0.0.1:8642";
-    // Links ask a grown-up first.
-    bool parentalGate = false;
-    // No reachability, whatever the device says.
-    bool offline = false;
-};
+class ServiceOverlay;
 
 struct Services {
     MediationAds* mediation = nullptr;
@@ -38,6 +30,8 @@ struct Services {
     LinkOpener* links = nullptr;
     HttpClient* http = nullptr;
     Reachability* reachability = nullptr;
+    // Drawn over the game and taking the pointer while it shows a panel; none with recorders.
+    ServiceOverlay* overlay = nullptr;
     ServiceSettings settings;
 };
 
