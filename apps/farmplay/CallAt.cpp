@@ -24,7 +24,8 @@ std::optional<CallAt> parseCall(const std::string& text, double time, std::strin
 
 void makeCall(Engine& engine, const CallAt& call) {
     std::ostringstream where;
-    where << "--call-at " << call.time << " " << call.object << ":" << call.type << "." << call.method << ": ";
+    where << "--call-at " << call.time << " " << call.object << ":" << call.type << "." << call.method
+          << ": ";
     const ComponentType* type = engine.registry().find(call.type);
     if (!type) {
         engine.log().warning(where.str() + "there is no component type \"" + call.type + "\"");

@@ -24,7 +24,8 @@ using namespace testing_support;
 using namespace apps_testing;
 using platform::Json;
 
-const std::filesystem::path repository = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+const std::filesystem::path repository =
+    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 const std::string promoted = "https://play.google.com/store/apps/details?id=com.farmplayset.barnyardfriends";
 
 // scripts/promo-server on a free port of this machine, for as long as the object lives.
@@ -110,19 +111,39 @@ std::vector<std::string> logAt(const Json& dump, double t) {
 TEST(PromotionRunTest, CallAtReachesOperationsByNameAndReportsWhatItCannotFind) {
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    const RunResult run = runFarmplay(
-        folder,
-        {"--headless", "--scene", "3.CropFieldScene", "--seconds", "2", "--data-dir", (folder.path() / "data").string(),
-         "--dump", dump.string(), "--call-at", "1", "Promotion:ShowImage.showimage", "--call-at", "1.5",
-         "Nobody:ShowImage.showimage", "--call-at", "1.5", "Promotion:ShowImage.noSuchMethod", "--call-at", "1.5",
-         "Promotion:AdsManager.RateUs", "--call-at", "1.5", "Promotion:NoSuchType.x"},
-        {{"FARMPLAY_OFFLINE", "1"}});
+    const RunResult run = runFarmplay(folder,
+                                      {"--headless",
+                                       "--scene",
+                                       "3.CropFieldScene",
+                                       "--seconds",
+                                       "2",
+                                       "--data-dir",
+                                       (folder.path() / "data").string(),
+                                       "--dump",
+                                       dump.string(),
+                                       "--call-at",
+                                       "1",
+                                       "Promotion:ShowImage.showimage",
+                                       "--call-at",
+                                       "1.5",
+                                       "Nobody:ShowImage.showimage",
+                                       "--call-at",
+                                       "1.5",
+                                       "Promotion:ShowImage.noSuchMethod",
+                                       "--call-at",
+                                       "1.5",
+                                       "Promotion:AdsManager.RateUs",
+                                       "--call-at",
+                                       "1.5",
+                                       "Promotion:NoSuchType.x"},
+                                      {{"FARMPLAY_OFFLINE", "1"}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const Json end = Json::parse(contentsOf(dump));
-    EXPECT_EQ(logAt(end, 1.0),
-              std::vector<std::string>{
-                  "inside the functionhttps://play.google.com/store/apps/details?id=com.farmplayset.farmplay"});
+    EXPECT_EQ(
+        logAt(end, 1.0),
+        std::vector<std::string>{
+            "inside the functionhttps://play.google.com/store/apps/details?id=com.farmplayset.farmplay"});
     EXPECT_EQ(logAt(end, 1.5),
               (std::vector<std::string>{
                   "--call-at 1.5 Nobody:ShowImage.showimage: the scene has no object \"Nobody\"",
@@ -135,18 +156,18 @@ TEST(PromotionRunTest, CallAtReachesOperationsByNameAndReportsWhatItCannotFind) 
 TEST(PromotionRunTest, TheDumpShowsTheServicesState) {
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    const RunResult run = runFarmplay(folder,
-                                      {"--headless", "--scene", "5.CowBarnScene", "--seconds", "0.2", "--data-dir",
-                                       (folder.path() / "data").string(), "--dump", dump.string()},
-                                      {{"FARMPLAY_OFFLINE", "1"}});
+    const RunResult run =
+        runFarmplay(folder,
+                    {"--headless", "--scene", "5.CowBarnScene", "--seconds", "0.2", "--data-dir",
+                     (folder.path() / "data").string(), "--dump", dump.string()},
+                    {{"FARMPLAY_OFFLINE", "1"}});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json services = Json::parse(contentsOf(dump))["services"];
-    EXPECT_EQ(services["AdsManager"],
-              (Json{{"videoAdsID", "5512873"},
-                    {"partnerAppID", "farmplay-obrix-android"},
-                    {"partnerPlacementID", "FARMPLAY_VIDEO"},
-                    {"appURL", "com.farmplayset.farmplay"},
-                    {"FirstTimeFlag", true}}));
+    EXPECT_EQ(services["AdsManager"], (Json{{"videoAdsID", "5512873"},
+                                            {"partnerAppID", "farmplay-obrix-android"},
+                                            {"partnerPlacementID", "FARMPLAY_VIDEO"},
+                                            {"appURL", "com.farmplayset.farmplay"},
+                                            {"FirstTimeFlag", true}}));
     EXPECT_EQ(services["GameManager"], (Json{{"texture", nullptr}, {"link", nullptr}, {"boolyesno", ""}}));
 }
 
@@ -160,11 +181,27 @@ TEST(PromotionRunTest, ThePopupSlidesInPausesAndClosesAgainstThePromotionServer)
     const std::size_t probed = contentsOf(requests).size();
 
     const auto dump = folder.path() / "dump.json";
-    std::vector<std::string> arguments = {
-        "--headless", "--scene", "3.CropFieldScene", "--seconds", "9", "--data-dir",
-        (folder.path() / "data").string(), "--dump", dump.string(),
-        "--call-at", "4", "Promotion:ShowImage.showimage", "--call-at", "6", "Promotion:ShowImage.crossbutton",
-        "--call-at", "7", "Promotion:ShowImage.showimage", "--call-at", "8.5", "Promotion:ShowImage.adLinkbutton"};
+    std::vector<std::string> arguments = {"--headless",
+                                          "--scene",
+                                          "3.CropFieldScene",
+                                          "--seconds",
+                                          "9",
+                                          "--data-dir",
+                                          (folder.path() / "data").string(),
+                                          "--dump",
+                                          dump.string(),
+                                          "--call-at",
+                                          "4",
+                                          "Promotion:ShowImage.showimage",
+                                          "--call-at",
+                                          "6",
+                                          "Promotion:ShowImage.crossbutton",
+                                          "--call-at",
+                                          "7",
+                                          "Promotion:ShowImage.showimage",
+                                          "--call-at",
+                                          "8.5",
+                                          "Promotion:ShowImage.adLinkbutton"};
     // The run's frames take no real time of their own, so the answers get 4 s of game time to come.
     for (const char* t : {"4", "4.2", "4.55", "5", "5.5", "6", "6.95", "8.5"}) {
         arguments.push_back("--dump-at");
