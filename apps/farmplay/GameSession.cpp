@@ -104,7 +104,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     saveTimes_ = options.saveTimes;
     std::sort(saveTimes_.begin(), saveTimes_.end(), std::greater<>());
     calls_ = options.calls;
-    std::stable_sort(calls_.begin(), calls_.end(), [](const CallAt& a, const CallAt& b) { return a.time < b.time; });
+    std::stable_sort(calls_.begin(), calls_.end(),
+                     [](const CallAt& a, const CallAt& b) { return a.time < b.time; });
     std::reverse(calls_.begin(), calls_.end());
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);

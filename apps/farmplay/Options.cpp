@@ -144,8 +144,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     std::vector<double> callTimes;
     for (const CallAt& call : options.calls)
         callTimes.push_back(call.time);
-    for (const auto& [option, times] : {std::pair{"--dump-at", &options.dumpTimes},
-                                        std::pair{"--save-at", &options.saveTimes}, std::pair{"--call-at", &callTimes}})
+    for (const auto& [option, times] :
+         {std::pair{"--dump-at", &options.dumpTimes}, std::pair{"--save-at", &options.saveTimes},
+          std::pair{"--call-at", &callTimes}})
         for (double time : *times)
             if (secondsGiven && time > options.seconds) {
                 problem = std::string(option) + " " + secondsText(time) + " is past the end of the run (--seconds " +

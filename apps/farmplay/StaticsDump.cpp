@@ -26,6 +26,8 @@ Json services() {
     using farm::AdsManager;
     const farm::GameManager& game = farm::GameManager::Instance();
     const auto& picture = game.texture;
+    const Json size =
+        picture ? Json(std::to_string(picture->width) + "x" + std::to_string(picture->height)) : Json();
     return {{"AdsManager",
              {{"videoAdsID", AdsManager::videoAdsID},
               {"partnerAppID", AdsManager::partnerAppID},
@@ -33,7 +35,7 @@ Json services() {
               {"appURL", AdsManager::appURL},
               {"FirstTimeFlag", AdsManager::FirstTimeFlag}}},
             {"GameManager",
-             {{"texture", picture ? Json(std::to_string(picture->width) + "x" + std::to_string(picture->height)) : Json()},
+             {{"texture", size},
               {"link", game.link ? Json(*game.link) : Json()},
               {"boolyesno", game.boolyesno}}}};
 }

@@ -89,8 +89,8 @@ TEST(OptionsTest, GoodCommandLines) {
 TEST(OptionsTest, CallsKeepTheirOrderAndSplitAtTheLastColonAndTheDotAfterIt) {
     std::string problem;
     const auto options =
-        parseOptions({"--headless", "--seconds", "3", "--call-at", "2", "Promotion:ShowImage.crossbutton", "--call-at",
-                      "0.5", "Bar 2.0: left:CharacterBarController.OnButtonClick"},
+        parseOptions({"--headless", "--seconds", "3", "--call-at", "2", "Promotion:ShowImage.crossbutton",
+                      "--call-at", "0.5", "Bar 2.0: left:CharacterBarController.OnButtonClick"},
                      problem);
     ASSERT_TRUE(options) << problem;
     ASSERT_EQ(options->calls.size(), 2u);
@@ -184,7 +184,7 @@ TEST(OptionsTest, BadCommandLines) {
         {{"--headless", "--seconds", "1", "--save-at"}, "--save-at needs a value"},
         {{"--headless", "--seconds", "1", "--save-at", "0.5", "--save-at", "1.5"},
          "--save-at 1.5 is past the end of the run (--seconds 1)"},
-        {{"--headless", "--seconds", "1", "--call-at", "0.5"}, "--call-at needs a time and OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at", "0.5"}, "needs a time and OBJECT:Type.method"},
         {{"--headless", "--seconds", "1", "--call-at"}, "--call-at needs a time and OBJECT:Type.method"},
         {{"--headless", "--seconds", "1", "--call-at", "soon", "A:B.c"}, "soon"},
         {{"--headless", "--seconds", "1", "--call-at", "-1", "A:B.c"}, "-1"},

@@ -145,7 +145,8 @@ template <class Target> Motion fade(Target& target, Color end) {
             [from, ref, end](float progress, bool atEnd) {
                 ref->color = atEnd ? end
                                    : Color{mix(from->r, end.r, progress, false), mix(from->g, end.g, progress, false),
-                                           mix(from->b, end.b, progress, false), mix(from->a, end.a, progress, false)};
+                                           mix(from->b, end.b, progress, false),
+                                           mix(from->a, end.a, progress, false)};
             }};
 }
 
