@@ -138,4 +138,19 @@ TEST_F(AdsManagerTest, SceneDataReachesTheStaticOperationsByName) {
     }
 }
 
+TEST_F(AdsManagerTest, EveryFarmSceneStartsTheServicesAndEndsItsFirstFrameWithTheBannerHidden) {
+    for (const char* scene : {"3.CropFieldScene", "4.FarmHouseScene", "5.CowBarnScene", "7.HenShedIndoor"}) {
+        platform::RecordingServices& fresh = platform::useRecordingServices();
+        TestWorld launch;
+        launch.engine().openScene(scene);
+        launch.step();
+        const auto mediation = fresh.callsTo("Mediation");
+        EXPECT_THAT(mediation, ElementsAre("Mediation.showBanner(Murrel, Top, Smart)",
+                                           "Mediation.loadInterstitial(Murrel)", "Mediation.hideBanner(Murrel)"))
+            << scene;
+        EXPECT_TRUE(AdsManager::FirstTimeFlag) << scene;
+        EXPECT_EQ(AdsManager::appURL, "com.farmplayset.farmplay") << scene;
+    }
+}
+
 } // namespace
