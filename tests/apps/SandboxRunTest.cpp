@@ -185,13 +185,14 @@ std::vector<std::string> keysOf(const Json& object) {
 
 TEST_F(SandboxRunTest, TheDumpsAtTimesComeInTimeOrderWithTheKeysOfTheEndDump) {
     EXPECT_EQ(keysOf(run_->dump),
-              (std::vector<std::string>{"activeScene", "at", "log", "objects", "sounds", "timeScale", "touchCore"}));
+              (std::vector<std::string>{"activeScene", "at", "log", "objects", "services", "sounds", "timeScale",
+                                        "touchCore"}));
     const Json& at = run_->dump["at"];
     ASSERT_EQ(at.size(), 3u);
     std::vector<double> times;
     for (const Json& dump : at) {
         times.push_back(dump["t"].get<double>());
-        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "sounds", "t",
+        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "services", "sounds", "t",
                                                           "timeScale", "touchCore"}));
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.4, 7.0}));

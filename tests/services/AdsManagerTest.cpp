@@ -145,8 +145,9 @@ TEST_F(AdsManagerTest, EveryFarmSceneStartsTheServicesAndEndsItsFirstFrameWithTh
         launch.engine().openScene(scene);
         launch.step();
         const auto mediation = fresh.callsTo("Mediation");
-        EXPECT_THAT(mediation, ElementsAre("Mediation.showBanner(Murrel, Top, Smart)",
-                                           "Mediation.loadInterstitial(Murrel)", "Mediation.hideBanner(Murrel)"))
+        EXPECT_THAT(mediation,
+                    ElementsAre("Mediation.showBanner(Murrel, Top, Smart)",
+                                "Mediation.loadInterstitial(Murrel)", "Mediation.hideBanner(Murrel)"))
             << scene;
         EXPECT_TRUE(AdsManager::FirstTimeFlag) << scene;
         EXPECT_EQ(AdsManager::appURL, "com.farmplayset.farmplay") << scene;
