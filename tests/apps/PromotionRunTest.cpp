@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,7 +34,8 @@ const std::string promoted = "https://play.google.com/store/apps/details?id=com.
 // scripts/promo-server on a free port of this machine, for as long as the object lives.
 class PromoServer {
 public:
-    explicit PromoServer(const std::filesystem::path& requestLog) {
+    explicit PromoServer(const std::filesystem::path& requestLog,
+                         const std::vector<std::string>& switches = {}) {
         int out[2];
         if (::pipe(out) != 0)
             return;
@@ -42,7 +46,13 @@ public:
                 ::dup2(::fileno(log), STDERR_FILENO);
             ::close(out[0]);
             const std::string script = (repository / "scripts" / "promo-server").string();
-            ::execlp("python3", "python3", script.c_str(), "--port", "0", static_cast<char*>(nullptr));
+            std::vector<std::string> words = {"python3", script, "--port", "0"};
+            words.insert(words.end(), switches.begin(), switches.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execvp("python3", argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -71,6 +81,40 @@ private:
     pid_t pid_ = -1;
     std::string url_;
 };
+
+struct RawReply {
+    int status = 0;
+    std::string body;
+};
+
+// One GET over a plain socket, read for at most a second and at most `limit` bytes.
+RawReply rawGet(const std::string& url, const std::string& target, std::size_t limit = 1 << 20) {
+    const auto colon = url.rfind(':');
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1))));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{1, 0};
+    ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    RawReply reply;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::write(sock, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            std::string raw;
+            char buffer[4096];
+            ssize_t got = 0;
+            while (raw.size() < limit && (got = ::read(sock, buffer, sizeof buffer)) > 0)
+                raw.append(buffer, static_cast<std::size_t>(got));
+            if (raw.rfind("HTTP/", 0) == 0 && raw.size() > 12)
+                reply.status = std::stoi(raw.substr(9, 3));
+            if (const auto end = raw.find("\r\n\r\n"); end != std::string::npos)
+                reply.body = raw.substr(end + 4);
+        }
+    }
+    ::close(sock);
+    return reply;
+}
 
 // Whether this build's HTTP client carries out a request at all.
 bool httpAnswers(const std::string& url) {
@@ -106,6 +150,49 @@ std::vector<std::string> logAt(const Json& dump, double t) {
         if (std::abs(line["t"].get<double>() - t) < 1e-6)
             lines.push_back(line["text"].get<std::string>());
     return lines;
+}
+
+TEST(PromotionRunTest, TheServerAnswersFromItsFolderAndMakesTheFaultsAskedFor) {
+    TemporaryFolder folder;
+    const std::string picture = contentsOf(repository / "scripts" / "promo-answers" / "12" / "picture.png");
+    {
+        PromoServer server(folder.path() / "requests.txt");
+        ASSERT_FALSE(server.url().empty());
+        struct Case {
+            std::string target;
+            int status;
+            std::string body;
+        };
+        const Case cases[] = {
+            {"/kesto-ads/api/getAdStatus?id=12", 200, "true"},
+            {"/kesto-ads/api/getAdPs?id=12", 200, promoted},
+            {"/kesto-ads/api/getAdImg?id=12", 200, picture},
+            {"/kesto-ads/api/getAdStatus?id=13", 404, "no such answer\n"},
+            {"/kesto-ads/api/getAdStatus?id=..%2F12", 404, "no such answer\n"},
+            {"/kesto-ads/api/getAdStatus", 404, "no such answer\n"},
+            {"/kesto-ads/api/other?id=12", 404, "no such answer\n"},
+        };
+        for (const Case& c : cases) {
+            const RawReply reply = rawGet(server.url(), c.target);
+            EXPECT_EQ(reply.status, c.status) << c.target;
+            EXPECT_EQ(reply.body, c.body) << c.target;
+        }
+    }
+    EXPECT_NE(contentsOf(folder.path() / "requests.txt")
+                  .find("GET /kesto-ads/api/getAdStatus?id=13 HTTP/1.0 -> 404"),
+              std::string::npos);
+
+    PromoServer failing(folder.path() / "failing.txt", {"--fail-status", "500"});
+    EXPECT_EQ(rawGet(failing.url(), "/kesto-ads/api/getAdStatus?id=12").status, 500);
+    PromoServer broken(folder.path() / "broken.txt", {"--broken-picture"});
+    const RawReply notAPicture = rawGet(broken.url(), "/kesto-ads/api/getAdImg?id=12");
+    EXPECT_EQ(notAPicture.status, 200);
+    EXPECT_NE(notAPicture.body.substr(0, 8), picture.substr(0, 8));
+    EXPECT_EQ(rawGet(broken.url(), "/kesto-ads/api/getAdPs?id=12").body, promoted);
+    PromoServer endless(folder.path() / "endless.txt", {"--endless-body"});
+    const RawReply never = rawGet(endless.url(), "/kesto-ads/api/getAdStatus?id=12", 64);
+    EXPECT_EQ(never.status, 200);
+    EXPECT_GT(never.body.size(), 0u); // still coming when the reader gave up
 }
 
 TEST(PromotionRunTest, CallAtReachesOperationsByNameAndReportsWhatItCannotFind) {
