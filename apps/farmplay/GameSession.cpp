@@ -108,6 +108,10 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     std::sort(dumpTimes_.begin(), dumpTimes_.end(), std::greater<>());
     saveTimes_ = options.saveTimes;
     std::sort(saveTimes_.begin(), saveTimes_.end(), std::greater<>());
+    calls_ = options.calls;
+    std::stable_sort(calls_.begin(), calls_.end(),
+                     [](const CallAt& a, const CallAt& b) { return a.time < b.time; });
+    std::reverse(calls_.begin(), calls_.end());
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
     engine_->log().addSink(logRecord_);
@@ -129,6 +133,7 @@ void GameSession::beginFrame(double seconds) {
     sounds_->setTime(seconds);
     logRecord_.setTime(seconds);
     makeDueSaves(seconds);
+    makeDueCalls(seconds);
     takeDueDumps(seconds);
     if (script_) {
         const Screen& screen = engine_->screen();
@@ -143,6 +148,7 @@ bool GameSession::finish(double seconds, std::string& problem) {
     sounds_->setTime(seconds);
     logRecord_.setTime(seconds);
     makeDueSaves(seconds);
+    makeDueCalls(seconds);
     takeDueDumps(seconds);
     if (!options_.dumpFile)
         return true;
@@ -185,6 +191,13 @@ void GameSession::makeDueSaves(double seconds) {
             engine_->log().info(line.str());
         }
         saveTimes_.pop_back();
+    }
+}
+
+void GameSession::makeDueCalls(double seconds) {
+    while (!calls_.empty() && calls_.back().time <= seconds + InputScript::timeTolerance) {
+        makeCall(*engine_, calls_.back());
+        calls_.pop_back();
     }
 }
 

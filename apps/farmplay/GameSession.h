@@ -4,6 +4,7 @@
 // scripted player, the record of its sounds, the services and the dumps. Problems with arguments and files are
 // found before anything runs.
 
+#include "CallAt.h"
 #include "InputScript.h"
 #include "LogRecord.h"
 #include "Options.h"
@@ -56,6 +57,8 @@ private:
     void takeDueDumps(double seconds);
     // Asks the scene's saver to save, as a scene exit does.
     void makeDueSaves(double seconds);
+    // The --call-at calls now due, in the order of their times, then as given.
+    void makeDueCalls(double seconds);
 
     Options options_;
     platform::ProjectSettings project_;
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<ServiceBackends> services_;
     std::vector<double> dumpTimes_; // still to take, latest first
     std::vector<double> saveTimes_; // still to make, latest first
+    std::vector<CallAt> calls_;     // still to make, latest first
     platform::Json dumpsAt_ = platform::Json::array();
 };
 

@@ -10,15 +10,17 @@ namespace farmplay {
 const char* const usage =
     "usage: farmplay [--scene SCENE] [--screen WxH] [--seconds S] [--fps N] [--input FILE]\n"
     "                [--dump FILE [--dump-at T]...] [--save-at T]... [--screenshot FILE] [--data-dir DIR]\n"
-    "                [--content DIR]\n"
+    "                [--content DIR] [--call-at T OBJECT:Type.method]...\n"
     "       farmplay --headless --scene SCENE --seconds S [--fps N] [--input FILE]\n"
     "                [--dump FILE [--dump-at T]...] [--save-at T]... [--screenshot FILE] [--data-dir DIR]\n"
-    "                [--screen WxH] [--content DIR]\n"
+    "                [--screen WxH] [--content DIR] [--call-at T OBJECT:Type.method]...\n"
     "The first opens the game's window (--screen is its size; it closes after S seconds if given;\n"
     "--fps caps its frame rate), the second runs without one at the fixed frame rate --fps.\n"
     "--dump writes the scene at the end, and also at each --dump-at time of the run;\n"
     "--save-at saves the scene at that time of the run, as leaving it through a door does;\n"
-    "--screenshot writes the last frame as a PNG.";
+    "--screenshot writes the last frame as a PNG;\n"
+    "--call-at calls a component's method by name at that time of the run, as a button does\n"
+    "(\"Promotion:ShowImage.showimage\").";
 
 namespace {
 bool parseInt(const std::string& text, int& value) {
@@ -39,6 +41,26 @@ std::string secondsText(double seconds) {
     return text.str();
 }
 
+// --call-at's two values, the time and the call, from the arguments after position `i`.
+bool parseCallAt(const std::vector<std::string>& arguments, std::size_t& i, std::vector<CallAt>& calls,
+                 std::string& problem) {
+    if (i + 2 >= arguments.size()) {
+        problem = "--call-at needs a time and OBJECT:Type.method";
+        return false;
+    }
+    double time = 0.0;
+    if (!parseSeconds(arguments[i + 1], time) || time < 0.0) {
+        problem = "--call-at needs a time of the run in seconds, 0 or more, not \"" + arguments[i + 1] + "\"";
+        return false;
+    }
+    auto call = parseCall(arguments[i + 2], time, problem);
+    if (!call)
+        return false;
+    calls.push_back(std::move(*call));
+    i += 2;
+    return true;
+}
+
 bool parseScreen(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     return x != std::string::npos && parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height);
@@ -56,6 +78,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         }
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--call-at") {
+            if (!parseCallAt(arguments, i, options.calls, problem))
+                return std::nullopt;
             continue;
         }
         if (i + 1 >= arguments.size()) {
@@ -114,8 +141,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         problem = "--dump-at needs --dump, the file its dumps go into";
         return std::nullopt;
     }
-    for (const auto& [option, times] : {std::pair{"--dump-at", &options.dumpTimes},
-                                        std::pair{"--save-at", &options.saveTimes}})
+    std::vector<double> callTimes;
+    for (const CallAt& call : options.calls)
+        callTimes.push_back(call.time);
+    for (const auto& [option, times] :
+         {std::pair{"--dump-at", &options.dumpTimes}, std::pair{"--save-at", &options.saveTimes},
+          std::pair{"--call-at", &callTimes}})
         for (double time : *times)
             if (secondsGiven && time > options.seconds) {
                 problem = std::string(option) + " " + secondsText(time) + " is past the end of the run (--seconds " +

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of farmplay.
 
+#include "CallAt.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@ struct Options {
     std::vector<double> dumpTimes;
     // Times of the run, in seconds, at which the scene's saver saves, as a scene exit would.
     std::vector<double> saveTimes;
+    // Methods called by name during the run (--call-at), in the order given.
+    std::vector<CallAt> calls;
     // A PNG of the last frame.
     std::optional<std::filesystem::path> screenshotFile;
     std::optional<std::filesystem::path> dataDir;

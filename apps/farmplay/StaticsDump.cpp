@@ -5,6 +5,10 @@
 #include "core/CameraController.h"
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
+#include "services/AdsManager.h"
+#include "services/GameManager.h"
+
+#include <string>
 
 namespace farmplay {
 
@@ -17,10 +21,28 @@ Json touchCore() {
             {"selectedItem", carried ? Json(pathOf(carried->transform())) : Json()},
             {"cameraStop", farm::CameraController::stop}};
 }
+
+Json services() {
+    using farm::AdsManager;
+    const farm::GameManager& game = farm::GameManager::Instance();
+    const auto& picture = game.texture;
+    const Json size =
+        picture ? Json(std::to_string(picture->width) + "x" + std::to_string(picture->height)) : Json();
+    return {{"AdsManager",
+             {{"videoAdsID", AdsManager::videoAdsID},
+              {"partnerAppID", AdsManager::partnerAppID},
+              {"partnerPlacementID", AdsManager::partnerPlacementID},
+              {"appURL", AdsManager::appURL},
+              {"FirstTimeFlag", AdsManager::FirstTimeFlag}}},
+            {"GameManager",
+             {{"texture", size},
+              {"link", game.link ? Json(*game.link) : Json()},
+              {"boolyesno", game.boolyesno}}}};
+}
 } // namespace
 
 Json dumpStatics() {
-    return {{"touchCore", touchCore()}};
+    return {{"touchCore", touchCore()}, {"services", services()}};
 }
 
 } // namespace farmplay

@@ -1,6 +1,7 @@
 #include "core/CameraController.h"
 
 #include "core/MainScript.h"
+#include "services/AdsManager.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,7 @@ void CameraController::start() {
     if (!MainScript::instance)
         throw std::runtime_error("camera panning needs the scene's MainScript");
     bgTransform = MainScript::instance->bgTransform;
+    AdsManager::HideBannerAd();
     SetCameraRelatedSettings();
 }
 

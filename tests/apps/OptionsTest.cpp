@@ -86,6 +86,24 @@ TEST(OptionsTest, GoodCommandLines) {
     }
 }
 
+TEST(OptionsTest, CallsKeepTheirOrderAndSplitAtTheLastColonAndTheDotAfterIt) {
+    std::string problem;
+    const auto options =
+        parseOptions({"--headless", "--seconds", "3", "--call-at", "2", "Promotion:ShowImage.crossbutton",
+                      "--call-at", "0.5", "Bar 2.0: left:CharacterBarController.OnButtonClick"},
+                     problem);
+    ASSERT_TRUE(options) << problem;
+    ASSERT_EQ(options->calls.size(), 2u);
+    EXPECT_EQ(options->calls[0].time, 2.0);
+    EXPECT_EQ(options->calls[0].object, "Promotion");
+    EXPECT_EQ(options->calls[0].type, "ShowImage");
+    EXPECT_EQ(options->calls[0].method, "crossbutton");
+    EXPECT_EQ(options->calls[1].time, 0.5);
+    EXPECT_EQ(options->calls[1].object, "Bar 2.0: left");
+    EXPECT_EQ(options->calls[1].type, "CharacterBarController");
+    EXPECT_EQ(options->calls[1].method, "OnButtonClick");
+}
+
 // Without --headless the window opens; it stays until closed unless --seconds ends it.
 TEST(OptionsTest, WindowModeNeedsNoSeconds) {
     struct Case {
@@ -166,6 +184,17 @@ TEST(OptionsTest, BadCommandLines) {
         {{"--headless", "--seconds", "1", "--save-at"}, "--save-at needs a value"},
         {{"--headless", "--seconds", "1", "--save-at", "0.5", "--save-at", "1.5"},
          "--save-at 1.5 is past the end of the run (--seconds 1)"},
+        {{"--headless", "--seconds", "1", "--call-at", "0.5"}, "needs a time and OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at"}, "--call-at needs a time and OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at", "soon", "A:B.c"}, "soon"},
+        {{"--headless", "--seconds", "1", "--call-at", "-1", "A:B.c"}, "-1"},
+        {{"--headless", "--seconds", "1", "--call-at", "2", "A:B.c"},
+         "--call-at 2 is past the end of the run (--seconds 1)"},
+        {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion"}, "\"Promotion\""},
+        {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion:ShowImage"}, "OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at", "0", ":ShowImage.showimage"}, "OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion:.showimage"}, "OBJECT:Type.method"},
+        {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion:ShowImage."}, "OBJECT:Type.method"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));

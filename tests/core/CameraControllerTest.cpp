@@ -5,10 +5,12 @@
 #include "core/MainScript.h"
 #include "platform/content/Json.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/Services.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -420,6 +422,16 @@ TEST(CameraControllerTest, TouchModeIgnoresTheMouseAndMouseModeTouches) {
         pan.frames(2);
         expectCameraUnmoved(pan);
     }
+}
+
+TEST(CameraControllerTest, StartUpHidesTheBannerOnceBeforeTheFirstFrame) {
+    platform::RecordingServices& recorder = platform::useRecordingServices();
+    PanWorld pan;
+    EXPECT_TRUE(recorder.calls.empty());
+    pan.frame();
+    EXPECT_EQ(recorder.callsTo("Mediation"), std::vector<std::string>{"Mediation.hideBanner(Murrel)"});
+    pan.frames(5);
+    EXPECT_EQ(recorder.callsTo("Mediation").size(), 1u);
 }
 
 TEST(CameraControllerTest, CameraWithoutDispatcherIsReported) {

@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Ui.h"
 
 #include <cmath>
 
@@ -135,17 +136,43 @@ Tween& Tweens::localJump(Transform& target, Vec3 to, float power, int jumps, flo
     return start(target, seconds, jump(target, to, power, jumps < 1 ? 1 : jumps));
 }
 
-Tween& Tweens::color(SpriteRenderer& target, Color end, float seconds) {
+namespace {
+// The colour of a sprite or a UI image, every channel from where it stands to `end`.
+template <class Target> Motion fade(Target& target, Color end) {
     auto from = std::make_shared<Color>();
-    Ref<SpriteRenderer> ref(target);
-    Motion fade{[from, ref] { *from = ref->color; },
-                [from, ref, end](float progress, bool atEnd) {
-                    ref->color = atEnd ? end
-                                       : Color{mix(from->r, end.r, progress, false), mix(from->g, end.g, progress, false),
-                                               mix(from->b, end.b, progress, false),
-                                               mix(from->a, end.a, progress, false)};
-                }};
-    return custom(target, target.gameObject().objectId(), seconds, std::move(fade));
+    Ref<Target> ref(target);
+    return {[from, ref] { *from = ref->color; },
+            [from, ref, end](float progress, bool atEnd) {
+                ref->color = atEnd ? end
+                                   : Color{mix(from->r, end.r, progress, false), mix(from->g, end.g, progress, false),
+                                           mix(from->b, end.b, progress, false),
+                                           mix(from->a, end.a, progress, false)};
+            }};
+}
+
+// The rectangle's offset, or its x only, from where it stands to `end`.
+Motion rectOffset(UiRect& target, Vec2 end, bool xOnly) {
+    auto from = std::make_shared<Vec2>(0.0f);
+    Ref<UiRect> ref(target);
+    return {[from, ref] { *from = ref->position; },
+            [from, ref, end, xOnly](float progress, bool atEnd) {
+                const Vec2 value = mix(*from, end, progress, atEnd);
+                ref->position = xOnly ? Vec2(value.x, ref->position.y) : value;
+            }};
+}
+} // namespace
+
+Tween& Tweens::color(SpriteRenderer& target, Color end, float seconds) {
+    return custom(target, target.gameObject().objectId(), seconds, fade(target, end));
+}
+Tween& Tweens::color(UiImage& target, Color end, float seconds) {
+    return custom(target, target.gameObject().objectId(), seconds, fade(target, end));
+}
+Tween& Tweens::localMove(UiRect& target, Vec2 to, float seconds) {
+    return custom(target, target.gameObject().objectId(), seconds, rectOffset(target, to, false));
+}
+Tween& Tweens::localMoveX(UiRect& target, float x, float seconds) {
+    return custom(target, target.gameObject().objectId(), seconds, rectOffset(target, {x, 0.0f}, true));
 }
 
 template <class Change> int Tweens::each(const Object& target, Change change) {

@@ -17,6 +17,8 @@ namespace platform {
 class SpriteRenderer;
 class Time;
 class Transform;
+class UiImage;
+class UiRect;
 
 class Tweens {
 public:
@@ -36,6 +38,10 @@ public:
     // Arcs `jumps` times of height `power` while moving to `to` (local position).
     Tween& localJump(Transform& target, Vec3 to, float power, int jumps, float seconds);
     Tween& color(SpriteRenderer& target, Color to, float seconds);
+    Tween& color(UiImage& target, Color to, float seconds);
+    // A widget's local place is its rectangle's offset (reference pixels), not its transform.
+    Tween& localMove(UiRect& target, Vec2 to, float seconds);
+    Tween& localMoveX(UiRect& target, float x, float seconds);
 
     // Any value of any target: `capture` reads the start when the tween starts, `apply` gets the
     // eased progress (exactly 1 with atEnd true at the end).

@@ -73,6 +73,10 @@ public:
     template <class Owner> ComponentTypeBuilder& method(std::string name, void (Owner::*fn)()) {
         return add(std::move(name), [fn](T& target, const MethodArgument&) { (target.*fn)(); });
     }
+    // A static operation of the type, reached through any of its components as a button reaches it.
+    ComponentTypeBuilder& method(std::string name, void (*fn)()) {
+        return add(std::move(name), [fn](T&, const MethodArgument&) { fn(); });
+    }
     template <class Owner> ComponentTypeBuilder& method(std::string name, void (Owner::*fn)(int)) {
         return add(std::move(name), [fn](T& target, const MethodArgument& argument) {
             (target.*fn)(std::holds_alternative<int>(argument) ? std::get<int>(argument) : 0);

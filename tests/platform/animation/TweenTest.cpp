@@ -5,6 +5,7 @@
 
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -281,6 +282,31 @@ TEST_F(TweenTest, ColourFadesEveryChannelOfTheSprite) {
     EXPECT_NEAR(renderer.color.a, 0.5f, tolerance);
     eighths(4);
     EXPECT_EQ(renderer.color, (Color{0, 0.5f, 1, 0}));
+}
+
+TEST_F(TweenTest, WidgetsFadeTheirImageAndSlideTheirRectangleNotTheirTransform) {
+    GameObject& widget = world.create("Widget");
+    auto& image = widget.addComponent<UiImage>();
+    auto& rect = widget.addComponent<UiRect>();
+    image.color = Color{0, 0, 0, 0};
+    rect.position = {-800, 30};
+    tweens().color(image, Color{0, 0, 0, 0.5f}, 1).setEase(Ease::Linear);
+    tweens().localMoveX(rect, 0, 1).setEase(Ease::Linear);
+    eighths(4);
+    EXPECT_NEAR(image.color.a, 0.25f, tolerance);
+    EXPECT_NEAR(rect.position.x, -400, tolerance);
+    EXPECT_EQ(rect.position.y, 30); // free for another motion
+    eighths(4);
+    EXPECT_EQ(image.color, (Color{0, 0, 0, 0.5f}));
+    EXPECT_EQ(rect.position, Vec2(0, 30));
+
+    tweens().localMove(rect, {-100, -2}, 0.5f).setEase(Ease::Linear);
+    eighths(2);
+    EXPECT_NEAR(rect.position.x, -50, tolerance);
+    EXPECT_NEAR(rect.position.y, 14, tolerance);
+    eighths(2);
+    EXPECT_EQ(rect.position, Vec2(-100, -2));
+    expectNear(widget.transform().localPosition(), Vec3(0.0f), "the transform stays");
 }
 
 TEST_F(TweenTest, DurationIsGameTimeAndStandsStillAtTimeScaleZero) {

@@ -1,0 +1,98 @@
+#include "services/LoadImage.h"
+
+#include "platform/Log.h"
+#include "platform/render/ImageDecode.h"
+#include "platform/services/Services.h"
+#include "services/Analytics.h"
+#include "services/GameManager.h"
+
+#include <cstdint>
+#include <span>
+
+namespace farm {
+
+using namespace platform;
+
+namespace {
+constexpr std::string_view statusPath = "/kesto-ads/api/getAdStatus";
+constexpr std::string_view linkPath = "/kesto-ads/api/getAdPs";
+constexpr std::string_view imagePath = "/kesto-ads/api/getAdImg";
+
+// A reply the service meant: it came, with a success status.
+bool answered(const HttpResponse& reply) {
+    return reply.succeeded() && reply.status >= 200 && reply.status < 300;
+}
+
+std::string errorOf(const HttpResponse& reply) {
+    return reply.error.empty() ? "HTTP status " + std::to_string(reply.status) : reply.error;
+}
+} // namespace
+
+void LoadImage::start() {
+    startRoutine(FetchImage());
+    startRoutine(FetchLink());
+    startRoutine(FetchStatus());
+    Analytics::init();
+}
+
+bool LoadImage::reachable() const {
+    return !services().settings.offline && services().reachability->internetReachable();
+}
+
+std::string LoadImage::requestUrl(std::string_view path) const {
+    return services().settings.promoUrl + std::string(path) + "?id=" + std::to_string(serverId);
+}
+
+Routine LoadImage::FetchStatus() {
+    if (!reachable())
+        co_return;
+    // The reply lives in the request, so the routine holds it while it reads the reply.
+    const auto request = services().http->get(requestUrl(statusPath));
+    const HttpResponse& reply = co_await completion(request);
+    if (!answered(reply)) {
+        log().info(errorOf(reply));
+        co_return;
+    }
+    log().info(reply.body);
+    GameManager::Instance().boolyesno = reply.body;
+}
+
+Routine LoadImage::FetchLink() {
+    if (!reachable())
+        co_return;
+    const auto request = services().http->get(requestUrl(linkPath));
+    const HttpResponse& reply = co_await completion(request);
+    if (!answered(reply)) {
+        log().info(errorOf(reply));
+        co_return;
+    }
+    const std::string& link = GameManager::Instance().link.emplace(reply.body);
+    log().info(link);
+    Analytics::LogEvent("The Game Link is ", link, 1);
+    log().info("The Game Link is" + link);
+}
+
+// Only a picture that came whole and decodes replaces the one held; a failed download or bytes
+// that are no image leave the old picture (or none) and say why in the log.
+Routine LoadImage::FetchImage() {
+    if (!reachable())
+        co_return;
+    WebUrl = requestUrl(imagePath);
+    tex = Texture::blank(4, 4);
+    Link = services().http->get(WebUrl);
+    const HttpResponse& reply = co_await completion(Link);
+    if (!answered(reply)) {
+        log().info(errorOf(reply));
+        co_return;
+    }
+    std::string error;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.body.data());
+    if (!loadImage(*tex, std::span(bytes, reply.body.size()), error)) {
+        log().info(error);
+        co_return;
+    }
+    GameManager::Instance().texture = tex;
+    Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
+}
+
+} // namespace farm
