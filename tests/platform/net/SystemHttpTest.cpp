@@ -105,7 +105,7 @@ struct Outcome {
     long status;
     std::string error;
     std::string body;
-    bool waitsForTheTimeout = false;
+    milliseconds takesAtLeast{0};
 };
 
 // Every case at once on one client: they are served side by side, each ends on its own, and the
@@ -137,13 +137,19 @@ TEST(SystemHttpTest, EveryFaultEndsInItsResultAndTextWithinItsTimeoutWhileFrames
              s.route("/silent", Reply::of(Fault::NeverAnswer));
              return s.url("/silent");
          },
-         HttpResult::ConnectionError, 0, "Request timeout", "", true},
+         HttpResult::ConnectionError, 0, "Request timeout", "", milliseconds(900)},
+        {"an answer after a pause",
+         [](LocalHttpServer& s) {
+             s.route("/pause", Reply::text("at last").after(milliseconds(300)));
+             return s.url("/pause");
+         },
+         HttpResult::Success, 200, "", "at last", milliseconds(300)},
         {"a body trickling a byte a second",
          [](LocalHttpServer& s) {
              s.route("/trickle", Reply::text("slowly, slowly").as(Fault::Trickle));
              return s.url("/trickle");
          },
-         HttpResult::ConnectionError, 200, "Request timeout", "", true},
+         HttpResult::ConnectionError, 200, "Request timeout", "", milliseconds(900)},
         {"50 MB announced by its length",
          [](LocalHttpServer& s) {
              s.route("/huge", Reply::of(Fault::Huge));
@@ -220,9 +226,7 @@ TEST(SystemHttpTest, EveryFaultEndsInItsResultAndTextWithinItsTimeoutWhileFrames
             << "a body of " << fetcher.response.body.size() << " bytes";
         const auto took = fetcher.finishedAt - started;
         EXPECT_LT(took, milliseconds(2500)); // the 1 s limit and a frame or two
-        if (outcome.waitsForTheTimeout) {
-            EXPECT_GE(took, milliseconds(900));
-        }
+        EXPECT_GE(took, outcome.takesAtLeast);
     }
     client.reset();
     EXPECT_EQ(threadCount(), threadsBefore);
