@@ -94,6 +94,7 @@ void DrawListRenderer::draw(const platform::DrawList& list) {
             text(list, command);
     }
     texts_.endFrame();
+    pictures_.endFrame();
 }
 
 void DrawListRenderer::triangles(const platform::DrawList& list, const platform::DrawCommand& command) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace farmsdl {
 
@@ -61,6 +62,66 @@ PictureCache::~PictureCache() {
     for (auto& [key, picture] : pictures_)
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
+    for (auto& [id, upload] : uploads_)
+        if (upload.picture.texture)
+            SDL_DestroyTexture(upload.picture.texture);
+}
+
+void PictureCache::endFrame() {
+    std::erase_if(uploads_, [](const auto& entry) {
+        const Upload& upload = entry.second;
+        if (!upload.texture.expired())
+            return false;
+        if (upload.picture.texture)
+            SDL_DestroyTexture(upload.picture.texture);
+        return true;
+    });
+}
+
+Picture PictureCache::uploaded(const std::shared_ptr<const platform::Texture>& texture) {
+    auto found = uploads_.find(texture->id);
+    // Another texture under the same id (one made without an id) is not this one's upload.
+    const auto sameTexture = [&](const Upload& upload) {
+        return !upload.texture.owner_before(texture) && !texture.owner_before(upload.texture);
+    };
+    if (found != uploads_.end() && found->second.revision == texture->revision && sameTexture(found->second))
+        return found->second.picture;
+    if (found != uploads_.end()) {
+        if (found->second.picture.texture)
+            SDL_DestroyTexture(found->second.picture.texture);
+        uploads_.erase(found);
+    }
+    const Picture picture = upload(*texture);
+    uploads_.emplace(texture->id, Upload{texture, texture->revision, picture});
+    return picture;
+}
+
+Picture PictureCache::upload(const platform::Texture& texture) {
+    const std::size_t pixels =
+        std::size_t(std::max(texture.width, 0)) * std::size_t(std::max(texture.height, 0));
+    // A texture not yet decoded (or decoded from nothing) draws as nothing.
+    if (pixels == 0 || texture.rgba.size() != pixels * 4)
+        return {};
+    std::vector<Uint32> argb(pixels);
+    bool opaque = true;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const Uint8* p = &texture.rgba[i * 4];
+        argb[i] = Uint32(p[3]) << 24 | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+        opaque = opaque && p[3] == 0xFF;
+    }
+    Picture picture;
+    picture.opaque = opaque;
+    picture.texture = SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                        texture.width, texture.height);
+    if (!picture.texture) {
+        log_.error("A downloaded picture of " + std::to_string(texture.width) + " x " +
+                   std::to_string(texture.height) + " pixels cannot be drawn: " + SDL_GetError());
+        return {};
+    }
+    SDL_UpdateTexture(picture.texture, nullptr, argb.data(), texture.width * int(sizeof(Uint32)));
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    return picture;
 }
 
 float PictureCache::rasterScale(float pictureScale) {
@@ -68,6 +129,8 @@ float PictureCache::rasterScale(float pictureScale) {
 }
 
 Picture PictureCache::picture(const platform::Sprite& sprite, float pictureScale) {
+    if (sprite.texture)
+        return uploaded(sprite.texture);
     const std::string file = sprite.file.string();
     const bool svg = isSvg(file);
     // A PNG has one size; every scale shares it.

@@ -3,12 +3,15 @@
 // drawn, rounded up to half-octave steps so that an item growing or shrinking is not
 // rasterised again every frame; PNG is used as it is. A picture that fails to load is reported
 // once and then drawn as nothing. Pictures without a see-through pixel are marked opaque, so
-// that they can be copied instead of blended.
+// that they can be copied instead of blended. Pixels made at run time (a sprite's texture) are
+// uploaded once per revision and let go once their texture is gone.
 
 #include "platform/Log.h"
 #include "platform/render/Sprite.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -38,13 +41,26 @@ public:
     // The raster scale a picture drawn at `pictureScale` is made at: the next half-octave step.
     static float rasterScale(float pictureScale);
     std::size_t size() const { return pictures_.size(); }
+    std::size_t uploads() const { return uploads_.size(); }
+
+    // Once a frame: the uploads of textures no one holds any more go.
+    void endFrame();
 
 private:
+    struct Upload {
+        std::weak_ptr<const platform::Texture> texture;
+        std::uint64_t revision = 0;
+        Picture picture;
+    };
+
     Picture load(const platform::Sprite& sprite, float scale);
+    Picture uploaded(const std::shared_ptr<const platform::Texture>& texture);
+    Picture upload(const platform::Texture& texture);
 
     SDL_Renderer& renderer_;
     platform::Log& log_;
     std::map<std::pair<std::string, int>, Picture> pictures_; // by (file, step)
+    std::map<std::uint64_t, Upload> uploads_;                 // by texture id
 };
 
 } // namespace farmsdl

@@ -87,4 +87,58 @@ TEST(PictureCacheTest, APngIsUsedAsItIsAtEveryScale) {
     EXPECT_EQ(cache.size(), 1u);
 }
 
+// Draws the cache's picture of `sprite` over the whole 2 x 1 screen and reads its left pixel.
+Rgba drawnLeftPixel(Offscreen& screen, PictureCache& cache, const platform::Sprite& sprite) {
+    SDL_RenderClear(&screen.renderer());
+    SDL_RenderCopy(&screen.renderer(), cache.texture(sprite, 1.0f), nullptr, nullptr);
+    return screen.at(0, 0);
+}
+
+TEST(PictureCacheTest, RunTimePixelsAreUploadedOncePerRevisionAndLetGoWithTheirTexture) {
+    auto texture = platform::Texture::blank(2, 1);
+    texture->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    platform::Sprite sprite;
+    sprite.texture = texture;
+    sprite.pixelSize = {2, 1};
+    Offscreen screen(2, 1);
+    PictureCache cache(screen.renderer(), screen.log);
+
+    SDL_Texture* first = cache.texture(sprite, 1.0f);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sizeOf(first).x, 2);
+    EXPECT_EQ(sizeOf(first).y, 1);
+    EXPECT_EQ(cache.texture(sprite, 0.3f), first) << "one upload whatever the scale";
+    EXPECT_TRUE(near(drawnLeftPixel(screen, cache, sprite), "#ff0000", 0));
+
+    texture->rgba = {0, 255, 0, 255, 0, 0, 255, 255};
+    EXPECT_TRUE(near(drawnLeftPixel(screen, cache, sprite), "#ff0000", 0))
+        << "the same revision is not read again";
+    ++texture->revision;
+    EXPECT_TRUE(near(drawnLeftPixel(screen, cache, sprite), "#00ff00", 0)) << "a new revision is uploaded";
+    EXPECT_EQ(cache.uploads(), 1u);
+
+    cache.endFrame();
+    EXPECT_EQ(cache.uploads(), 1u) << "its texture is still held";
+    sprite.texture.reset();
+    texture.reset();
+    cache.endFrame();
+    EXPECT_EQ(cache.uploads(), 0u);
+    EXPECT_EQ(cache.size(), 0u) << "no art file was looked for";
+    EXPECT_TRUE(screen.lines.lines.empty());
+}
+
+TEST(PictureCacheTest, RunTimePixelsNotYetDecodedDrawAsNothingQuietly) {
+    auto texture = std::make_shared<platform::Texture>();
+    platform::Sprite sprite;
+    sprite.texture = texture;
+    Offscreen screen(2, 2);
+    PictureCache cache(screen.renderer(), screen.log);
+    EXPECT_EQ(cache.texture(sprite, 1.0f), nullptr);
+    texture->width = 2;
+    texture->height = 2;
+    ++texture->revision; // pixels promised but missing
+    EXPECT_EQ(cache.texture(sprite, 1.0f), nullptr);
+    EXPECT_TRUE(screen.lines.lines.empty());
+}
+
 } // namespace
