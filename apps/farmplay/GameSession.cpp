@@ -116,7 +116,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     engine_->log().addSink(console_);
     engine_->log().addSink(logRecord_);
     services_ = std::make_unique<ServiceBackends>(
-        *engine_, services, options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System);
+        *engine_, services, options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System,
+        options.headless ? ServiceBackends::Network::SettledEachFrame : ServiceBackends::Network::AsItComes);
 }
 
 bool GameSession::openScene(std::string& problem) {
@@ -168,7 +169,8 @@ Json GameSession::dump() const {
     Json scene = dumpScene(*engine_);
     scene["sounds"] = sounds_->entries();
     scene["log"] = logRecord_.entries();
-    scene["services"] = services_->dump();
+    // Beside the game's own service statics: what the simulated networks are doing.
+    scene["services"].update(services_->dump());
     return scene;
 }
 

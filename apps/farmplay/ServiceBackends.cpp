@@ -5,11 +5,38 @@
 #include "platform/services/Services.h"
 #include "platform/services/SystemLinks.h"
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 namespace farmplay {
 
 using namespace platform;
 
-ServiceBackends::ServiceBackends(Engine& engine, const ServiceSettings& settings, Links links)
+// Keeps the requests it passed on, to wait for them. Each ends within the client's own limits.
+class SettlingHttp final : public HttpClient {
+public:
+    explicit SettlingHttp(HttpClient& client) : client_(client) {}
+
+    std::shared_ptr<HttpRequest> get(const std::string& url) override {
+        auto request = client_.get(url);
+        inFlight_.push_back(request);
+        return request;
+    }
+
+    void settle() {
+        for (const auto& request : inFlight_)
+            while (!request->done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        inFlight_.clear();
+    }
+
+private:
+    HttpClient& client_;
+    std::vector<std::shared_ptr<HttpRequest>> inFlight_;
+};
+
+ServiceBackends::ServiceBackends(Engine& engine, const ServiceSettings& settings, Links links, Network network)
     : engine_(engine), ads_(engine.log()), analytics_(engine.dataFolder() / "analytics.jsonl", engine.log()),
       http_(makeSystemHttp()), reachability_(settings.offline ? std::make_unique<FixedReachability>(false)
                                                               : makeSystemReachability()) {
@@ -17,6 +44,8 @@ ServiceBackends::ServiceBackends(Engine& engine, const ServiceSettings& settings
         opener_ = std::make_unique<SystemLinkOpener>(engine.log(), settings.storeUrl);
     else
         opener_ = std::make_unique<LoggingLinkOpener>(engine.log(), settings.storeUrl);
+    if (network == Network::SettledEachFrame)
+        settling_ = std::make_unique<SettlingHttp>(*http_);
     if (settings.parentalGate)
         gate_ = std::make_unique<ParentalGate>(*opener_, ads_.overlay, engine.log(), settings.storeUrl);
 
@@ -26,7 +55,7 @@ ServiceBackends::ServiceBackends(Engine& engine, const ServiceSettings& settings
     installed.partnerVideo = &ads_.partnerVideo;
     installed.analytics = &analytics_;
     installed.links = gate_ ? gate_.get() : opener_.get();
-    installed.http = http_.get();
+    installed.http = settling_ ? static_cast<HttpClient*>(settling_.get()) : http_.get();
     installed.reachability = reachability_.get();
     installed.overlay = &ads_.overlay;
     installed.settings = settings;
@@ -39,6 +68,8 @@ ServiceBackends::~ServiceBackends() {
 }
 
 void ServiceBackends::beginFrame(double seconds) {
+    if (settling_)
+        settling_->settle();
     ads_.advance(seconds - lastSeconds_, engine_.screen().width, engine_.screen().height);
     lastSeconds_ = seconds;
 }

@@ -3,7 +3,9 @@
 // replaced by the recorders when it goes: the ad networks' simulators with their overlay, the
 // analytics file in the data folder, HTTP and reachability (or none, offline), and a link
 // opener: the system's in the window, one that only logs in headless runs, behind the
-// grown-up's question when the settings ask for it.
+// grown-up's question when the settings ask for it. A headless run's frames take no real time,
+// so there each frame first waits for the requests in flight: their answers come in the frame
+// after they are asked, however fast the network is, and a run is the same every time.
 
 #include "platform/Engine.h"
 #include "platform/content/Json.h"
@@ -25,7 +27,10 @@ class ServiceBackends {
 public:
     enum class Links { System, Logging };
 
-    ServiceBackends(platform::Engine& engine, const platform::ServiceSettings& settings, Links links);
+    enum class Network { AsItComes, SettledEachFrame };
+
+    ServiceBackends(platform::Engine& engine, const platform::ServiceSettings& settings, Links links,
+                    Network network = Network::AsItComes);
     ~ServiceBackends();
     ServiceBackends(const ServiceBackends&) = delete;
     ServiceBackends& operator=(const ServiceBackends&) = delete;
@@ -40,6 +45,7 @@ private:
     platform::SimulatedAds ads_;
     platform::AnalyticsFile analytics_;
     std::unique_ptr<platform::HttpClient> http_;
+    std::unique_ptr<class SettlingHttp> settling_; // in front of http_, when frames wait for it
     std::unique_ptr<platform::Reachability> reachability_;
     std::unique_ptr<platform::LinkOpener> opener_;
     std::unique_ptr<platform::LinkOpener> gate_;

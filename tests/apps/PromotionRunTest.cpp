@@ -87,7 +87,7 @@ struct RawReply {
     std::string body;
 };
 
-// One GET over a plain socket, read for at most a second and at most `limit` bytes.
+// One GET over a plain socket, read until a second passes with nothing or `limit` body bytes came.
 RawReply rawGet(const std::string& url, const std::string& target, std::size_t limit = 1 << 20) {
     const auto colon = url.rfind(':');
     sockaddr_in address{};
@@ -104,7 +104,12 @@ RawReply rawGet(const std::string& url, const std::string& target, std::size_t l
             std::string raw;
             char buffer[4096];
             ssize_t got = 0;
-            while (raw.size() < limit && (got = ::read(sock, buffer, sizeof buffer)) > 0)
+            // `limit` counts body bytes: a reader that gives up on an endless body has some of it.
+            const auto bodySoFar = [&raw] {
+                const auto end = raw.find("\r\n\r\n");
+                return end == std::string::npos ? std::size_t{0} : raw.size() - end - 4;
+            };
+            while (bodySoFar() < limit && (got = ::read(sock, buffer, sizeof buffer)) > 0)
                 raw.append(buffer, static_cast<std::size_t>(got));
             if (raw.rfind("HTTP/", 0) == 0 && raw.size() > 12)
                 reply.status = std::stoi(raw.substr(9, 3));
@@ -227,10 +232,12 @@ TEST(PromotionRunTest, CallAtReachesOperationsByNameAndReportsWhatItCannotFind) 
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const Json end = Json::parse(contentsOf(dump));
-    EXPECT_EQ(
-        logAt(end, 1.0),
-        std::vector<std::string>{
-            "inside the functionhttps://play.google.com/store/apps/details?id=com.farmplayset.farmplay"});
+    // Offline there is nothing to promote: the video fallback, which at 1 s has nothing ready yet.
+    EXPECT_EQ(logAt(end, 1.0),
+              (std::vector<std::string>{
+                  "inside the functionhttps://play.google.com/store/apps/details?id=com.farmplayset.farmplay",
+                  "Murrel interstitial not loaded: nothing shown",
+                  "Analytics design event Ad is not come:Ad is not come:1"}));
     EXPECT_EQ(logAt(end, 1.5),
               (std::vector<std::string>{
                   "--call-at 1.5 Nobody:ShowImage.showimage: the scene has no object \"Nobody\"",
@@ -307,8 +314,8 @@ TEST(PromotionRunTest, ThePopupSlidesInPausesAndClosesAgainstThePromotionServer)
     // Away until the 0.2 s delay is over, then sliding in, in by 4.9 s.
     EXPECT_FLOAT_EQ(popupX(at[0]), -11112.95f);
     EXPECT_FLOAT_EQ(popupX(at[1]), -11112.95f);
-    EXPECT_GT(popupX(at[2]), -11112.95f);
-    EXPECT_LT(popupX(at[2]), 0.0f);
+    // Half way the out-back ease has carried it past its place.
+    EXPECT_GT(popupX(at[2]), 0.0f);
     EXPECT_EQ(popupX(at[3]), 0.0f);
     EXPECT_EQ(at[3]["timeScale"], 0.0);
     EXPECT_EQ(at[4]["timeScale"], 0.0);

@@ -170,8 +170,9 @@ TEST_F(SandboxRunTest, TheCameraStayedPutWhileItemsWereCarried) {
 }
 
 TEST_F(SandboxRunTest, TheLogTellsOfEachAreaFound) {
+    // The camera's start-up hides the banner first, as in every scene that pans.
     EXPECT_THAT(linesOf(run_->out),
-                ElementsAre("Object is dragged inside an area", "Object is dragged inside an area",
+                ElementsAre("Murrel banner hidden", "Object is dragged inside an area", "Object is dragged inside an area",
                             "Object is dragged inside an area", "Object is dragged inside an area",
                             "We raycasted and get an area with points or nor.."));
 }

@@ -57,12 +57,13 @@ protected:
 };
 
 TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
-    services().mediation->showBanner("Murrel", BannerPosition::Top, BannerSize::Smart);
     services().mediation->loadInterstitial("Murrel");
     services().placementVideo->initialize("1234", false);
     services().analytics->designEvent("Ad is not come:Ad is not come:1");
     services().links->open("market://details?id=com.farmplayset.farmplay");
     runUntil(3.0);
+    // After the scene's camera has hidden the banner at its start.
+    services().mediation->showBanner("Murrel", BannerPosition::Top, BannerSize::Smart);
     services().mediation->showInterstitial("Murrel");
     runUntil(4.5);
 
@@ -123,7 +124,11 @@ TEST(ServicesRunnerTest, AHeadlessRunsDumpHasTheServicesAtRest) {
                                       {{"FARMPLAY_OFFLINE", "1"}});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(contentsOf(dumpFile));
-    EXPECT_EQ(dump["services"], Json::parse(R"({"banner": null, "panel": null,
+    EXPECT_EQ(dump["services"], Json::parse(R"({
+        "AdsManager": {"FirstTimeFlag": false, "appURL": "", "partnerAppID": "", "partnerPlacementID": "",
+                       "videoAdsID": ""},
+        "GameManager": {"boolyesno": "", "link": null, "texture": null},
+        "banner": null, "panel": null,
         "murrel": {"interstitial": "not requested"},
         "kesto": {"initialized": false, "ready": {"": false, "video": false}},
         "obrix": {"initialized": false, "available": {}}})"));
