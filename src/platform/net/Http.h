@@ -67,7 +67,8 @@ struct HttpAwaiter {
         auto waited = request;
         handle.promise().wait = {RoutineWait::Kind::Condition, 0.0, [waited] { return waited->done(); }};
     }
-    const HttpResponse& await_resume() const noexcept { return request->response(); }
+    // A copy: the request may go with the awaiter at the end of the co_await's statement.
+    HttpResponse await_resume() const { return request->response(); }
 };
 
 // Resumes the routine in the first frame that finds the request done.
