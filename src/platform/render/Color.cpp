@@ -1,18 +1,8 @@
 #include "platform/render/Color.h"
 
-namespace platform {
+#include "platform/Hex.h"
 
-namespace {
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
+namespace platform {
 
 std::optional<Color> Color::fromHex(std::string_view text) {
     if (text.size() != 7 && text.size() != 9)
@@ -21,8 +11,8 @@ std::optional<Color> Color::fromHex(std::string_view text) {
         return std::nullopt;
     float channels[4] = {1, 1, 1, 1};
     for (std::size_t i = 1, channel = 0; i < text.size(); i += 2, ++channel) {
-        int high = hexDigit(text[i]);
-        int low = hexDigit(text[i + 1]);
+        int high = hexDigitValue(text[i]);
+        int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         channels[channel] = float(high * 16 + low) / 255.0f;

@@ -30,19 +30,22 @@ RecordingServices& recorder() {
     return instance;
 }
 
+// Every service pointing at the one recorder.
+Services recordedServices() {
+    RecordingServices& r = recorder();
+    Services recorders;
+    recorders.mediation = &r;
+    recorders.placementVideo = &r;
+    recorders.partnerVideo = &r;
+    recorders.analytics = &r;
+    recorders.links = &r;
+    recorders.http = &r;
+    recorders.reachability = &r;
+    return recorders;
+}
+
 Services& installed() {
-    static Services instance = [] {
-        Services recorders;
-        RecordingServices& r = recorder();
-        recorders.mediation = &r;
-        recorders.placementVideo = &r;
-        recorders.partnerVideo = &r;
-        recorders.analytics = &r;
-        recorders.links = &r;
-        recorders.http = &r;
-        recorders.reachability = &r;
-        return recorders;
-    }();
+    static Services instance = recordedServices();
     return instance;
 }
 
@@ -53,15 +56,7 @@ Services& services() { return installed(); }
 RecordingServices& useRecordingServices() {
     RecordingServices& r = recorder();
     r = RecordingServices{};
-    Services& s = installed();
-    s = Services{};
-    s.mediation = &r;
-    s.placementVideo = &r;
-    s.partnerVideo = &r;
-    s.analytics = &r;
-    s.links = &r;
-    s.http = &r;
-    s.reachability = &r;
+    installed() = recordedServices();
     return r;
 }
 
