@@ -147,7 +147,7 @@ TEST(ChickMachineTest, EveryFilledSpotEndsWithOneChickThatCanBeCarriedOffOnceThe
     stage.world.run(0.6f);
     EXPECT_EQ(stage.spot(4).childCount(), 0) << "the chick was carried off";
     EXPECT_EQ(chick.parent(), nullptr);
-    EXPECT_THAT(Vec2(chick.worldPosition()), IsNear(Vec2(spot.x + 2.0f, floorY)));
+    EXPECT_THAT(Vec2(chick.worldPosition()), IsNear(Vec2(spot.x + 2.0f, shedFloorY)));
 
     // Its home is the spot it hatched in.
     chick.gameObject().getComponent<farm::Interactable>()->ResetMe();

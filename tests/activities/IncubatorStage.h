@@ -23,7 +23,7 @@ constexpr float firstSwap = 2.0f;
 constexpr float swapGap = 1.0f;
 constexpr float openingWait = 2.0f;
 // The top of the floor a chick carried off falls onto.
-constexpr float floorY = -4.0f;
+constexpr float shedFloorY = -4.0f;
 
 inline std::string pointId(int i) {
     return "point-" + std::to_string(i);
@@ -127,7 +127,7 @@ inline Json incubatorObjects(const Json& machine = Json::object()) {
           {"children", trayPoints}},
          {{"name", "Floor"},
           {"tag", "Ground"},
-          {"transform", {{"position", {0, floorY}}}},
+          {"transform", {{"position", {0, shedFloorY}}}},
           {"components", {{{"type", "BoxCollider2D"}, {"size", {20, 1}}, {"offset", {0, -0.5}}}}}},
          button("on-button", false),
          button("off-button"),

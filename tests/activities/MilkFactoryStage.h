@@ -22,7 +22,7 @@ using namespace drag_stage;
 const Vec2 cowSpot{-6.0f, -1.0f};
 const Vec2 beltPoint{0.0f, 0.0f};
 const Vec2 stationPoint{6.0f, 0.0f};
-constexpr float floorY = -4.0f;
+constexpr float barnFloorY = -4.0f;
 
 // A bottle at `at` whose "MilkLayer" has vertical scale `milk` and whose "Cap" is on or off.
 inline Json bottleObject(const std::string& name, Vec2 at, float milk = 0.0f, bool capOn = false) {

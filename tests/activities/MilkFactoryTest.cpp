@@ -106,7 +106,7 @@ TEST(MilkFillingBeltTest, ABottleDroppedAboveTheBeltLandsOnItsLineAndCanBeCarrie
     stage.drag({2.37f, 0.0f}, {-3.0f, -2.0f});
     stage.world.run(0.6f);
     EXPECT_EQ(bottle.parent(), nullptr);
-    EXPECT_FLOAT_EQ(bottle.worldPosition().y, floorY) << "let go in mid-air, it falls to the floor";
+    EXPECT_FLOAT_EQ(bottle.worldPosition().y, barnFloorY) << "let go in mid-air, it falls to the floor";
     EXPECT_FLOAT_EQ(stage.milkIn(bottle), 1.0f);
 }
 
@@ -124,7 +124,7 @@ TEST(MilkFillingBeltTest, ABottleThatIsNotEmptyIsRefusedAndDropsToTheGround) {
         EXPECT_EQ(bottle.parent(), nullptr) << c.bottle;
         EXPECT_THAT(bottle.worldPosition(), IsNear(Vec3(beltPoint, 0.0f))) << c.bottle;
         stage.world.run(0.5f + frame);
-        EXPECT_FLOAT_EQ(bottle.worldPosition().y, floorY) << c.bottle;
+        EXPECT_FLOAT_EQ(bottle.worldPosition().y, barnFloorY) << c.bottle;
         EXPECT_FLOAT_EQ(bottle.worldPosition().x, beltPoint.x) << c.bottle;
         stage.world.run(6.0f);
         EXPECT_THAT(stage.heardSince(), IsEmpty()) << c.bottle;
@@ -220,7 +220,7 @@ TEST(MilkPackingTest, AnEmptyBottleCanBePackedAndIsThenRefusedByTheBelt) {
     stage.drag(Vec2(packed), beltPoint + Vec2(0.2f, 0.3f));
     stage.world.run(0.25f + 0.5f + 4 * frame);
     EXPECT_EQ(bottle.parent(), nullptr);
-    EXPECT_FLOAT_EQ(bottle.worldPosition().y, floorY);
+    EXPECT_FLOAT_EQ(bottle.worldPosition().y, barnFloorY);
     EXPECT_FLOAT_EQ(stage.milkIn(bottle), 0.0f);
 }
 

@@ -11,23 +11,12 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace testing_support;
 using namespace apps_testing;
 using farmplay::dumpComponents;
 using farmplay::dumpScene;
-
-const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
-
-// The dump's object at this path of names.
-const Json& objectAt(const Json& dump, const std::string& path) {
-    for (const Json& object : dump.at("objects"))
-        if (object.at("path") == path)
-            return object;
-    throw std::runtime_error("no object \"" + path + "\" in the dump");
-}
 
 TEST(ComponentDumpTest, TheRunnersDumpListsEachComponentWithEveryFieldAsTheSceneFileWritesIt) {
     TemporaryFolder folder;

@@ -18,38 +18,9 @@ namespace {
 using namespace testing_support;
 using namespace apps_testing;
 
-const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
-
 // The packets are let go at 1, 2, 3 and 4 s, the carrot at 6 s; the broom is held from 7.6 s
 // over the first patch until 10 s.
 constexpr double heldBroom = 9.0;
-
-const Json& objectAt(const Json& scene, const std::string& path) {
-    const auto& objects = scene.at("objects");
-    const auto found = std::find_if(objects.begin(), objects.end(),
-                                    [&](const Json& object) { return object.at("path") == path; });
-    if (found == objects.end()) {
-        ADD_FAILURE() << "no object " << path;
-        static const Json none = Json::object();
-        return none;
-    }
-    return *found;
-}
-
-bool has(const Json& scene, const std::string& path) {
-    const auto& objects = scene.at("objects");
-    return std::any_of(objects.begin(), objects.end(),
-                       [&](const Json& object) { return object.at("path") == path; });
-}
-
-const Json& fieldsOf(const Json& object, const std::string& type) {
-    for (const Json& component : object.at("components"))
-        if (component.at("type") == type)
-            return component.at("fields");
-    ADD_FAILURE() << "no " << type << " on " << object.at("path");
-    static const Json none = Json::object();
-    return none;
-}
 
 // The sprite's alpha: dumps write "#rrggbbaa", or [r, g, b, a] where bytes would round it.
 float alphaOf(const Json& object) {
@@ -91,10 +62,10 @@ TEST_F(CropFieldRun, TheFourPacketsAreBackOnTheShelfAndTheirPlantsGaveTheirVeget
     ASSERT_EQ(run->status, 0) << run->err;
     for (const char* packet : {"Seed Shelf/Point 0/CabbageSeed", "Seed Shelf/Point 1/CarrotSeed",
                                "Seed Shelf/Point 2/CornSeed", "Seed Shelf/Point 3/WheatSeed"})
-        EXPECT_TRUE(has(end(), packet)) << packet;
+        EXPECT_TRUE(findObject(end(), packet)) << packet;
     for (const char* vegetable :
          {"Crop Field/Plot 0/Cabbage", "Crop Field/Plot 2/Corn", "Crop Field/Plot 7/Wheat"}) {
-        EXPECT_TRUE(has(end(), vegetable)) << vegetable;
+        EXPECT_TRUE(findObject(end(), vegetable)) << vegetable;
         EXPECT_EQ(fieldsOf(objectAt(end(), vegetable), "Interactable").at("isAllowToDrag"), true)
             << vegetable;
     }
@@ -108,7 +79,7 @@ TEST_F(CropFieldRun, TheFourPacketsAreBackOnTheShelfAndTheirPlantsGaveTheirVeget
 
 TEST_F(CropFieldRun, TheCarrotWasPulledOffItsPlotAndSitsOnTheCrate) {
     ASSERT_EQ(run->status, 0) << run->err;
-    EXPECT_FALSE(has(end(), "Crop Field/Plot 5/Carrot"));
+    EXPECT_FALSE(findObject(end(), "Crop Field/Plot 5/Carrot"));
     const Json& carrot = objectAt(end(), "Carrot");
     EXPECT_EQ(carrot.at("parent"), nullptr);
     EXPECT_NEAR(carrot.at("position").at(0).get<float>(), 6.0f, 1e-3f);

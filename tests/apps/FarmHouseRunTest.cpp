@@ -4,6 +4,7 @@
 // taken during the runs show where everything is at the moments that matter.
 
 #include "FarmplayRun.h"
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -117,12 +118,6 @@ Vec3 vec3(const Json& value) {
     return {value.at(0).get<float>(), value.at(1).get<float>(), value.at(2).get<float>()};
 }
 
-void expectNear(Vec3 actual, Vec3 expected, float tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
-
 bool within(const std::string& path, const std::string& root) {
     return path == root || path.starts_with(root + "/");
 }
@@ -176,8 +171,8 @@ std::string standingPoint(int index) {
 void expectStandingOn(const Json& scene, const std::string& character, int point) {
     SCOPED_TRACE(character + " on standing point " + std::to_string(point));
     const Json& entry = object(scene, standingPoint(point) + "/" + character);
-    expectNear(vec3(entry.at("localPosition")), {}, 1e-4f, "local position");
-    expectNear(vec3(entry.at("localScale")), {0.7f, 0.7f, 1.0f}, 1e-6f, "local scale");
+    expectNear(vec3(entry.at("localPosition")), {}, "local position");
+    expectNear(vec3(entry.at("localScale")), {0.7f, 0.7f, 1.0f}, "local scale", 1e-6f);
     expectAllOnLayer(scene, standingPoint(point) + "/" + character, "Character_Layer");
 }
 
@@ -198,10 +193,10 @@ TEST(FarmHouseRunTest, TheBarOpensWithTheCameraAndScrollsWithinItsLimits) {
 
     const auto camera = [&](double t) { return vec3(object(run.at(t), "Main Camera").at("position")); };
     const auto barAt = [&](double t) { return vec3(object(run.at(t), bar).at("localPosition")); };
-    expectNear(camera(0.9), {0.0f, 0.0f, -10.0f}, 1e-4f, "the camera before the bar opens");
-    expectNear(barAt(0.9), {0.0f, -7.0f, 10.0f}, 1e-4f, "the hidden bar");
-    expectNear(camera(2.0), {0.0f, -3.2f, -10.0f}, 1e-4f, "the camera with the bar open");
-    expectNear(barAt(2.0), {0.0f, -3.8f, 10.0f}, 1e-4f, "the open bar");
+    expectNear(camera(0.9), {0.0f, 0.0f, -10.0f}, "the camera before the bar opens");
+    expectNear(barAt(0.9), {0.0f, -7.0f, 10.0f}, "the hidden bar");
+    expectNear(camera(2.0), {0.0f, -3.2f, -10.0f}, "the camera with the bar open");
+    expectNear(barAt(2.0), {0.0f, -3.8f, 10.0f}, "the open bar");
     {
         const Json& opened = run.at(2.0);
         EXPECT_EQ(
@@ -212,7 +207,7 @@ TEST(FarmHouseRunTest, TheBarOpensWithTheCameraAndScrollsWithinItsLimits) {
             Json::array({40.0, 350.0}))
             << "the button slides up with the bar";
         expectNear(vec3(object(opened, standingPoint(3) + "/Sam").at("localScale")), {0.7f, 0.7f, 0.7f},
-                   1e-4f, "Sam grown with the opening");
+                   "Sam grown with the opening");
     }
 
     const struct {
@@ -228,7 +223,7 @@ TEST(FarmHouseRunTest, TheBarOpensWithTheCameraAndScrollsWithinItsLimits) {
     for (const auto& scroll : scrolls) {
         SCOPED_TRACE(scroll.what);
         EXPECT_NEAR(barAt(scroll.t).x, scroll.barX, 1e-4f);
-        expectNear(camera(scroll.t), {0.0f, -3.2f, -10.0f}, 1e-4f, "scrolling the bar never pans the scene");
+        expectNear(camera(scroll.t), {0.0f, -3.2f, -10.0f}, "scrolling the bar never pans the scene");
     }
 }
 
@@ -313,8 +308,8 @@ TEST(FarmHouseRunTest, ACharacterDroppedOnAChairSitsOnItsSeat) {
 
     const std::string rosa = "Left Chair/Seat/Rosa";
     const Json& seated = object(run.dump, rosa);
-    expectNear(vec3(seated.at("localPosition")), {}, 1e-4f, "on the seat");
-    expectNear(vec3(seated.at("localScale")), {1.0f, 1.0f, 1.0f}, 1e-6f, "her own scale");
+    expectNear(vec3(seated.at("localPosition")), {}, "on the seat");
+    expectNear(vec3(seated.at("localScale")), {1.0f, 1.0f, 1.0f}, "her own scale", 1e-6f);
     expectAllOnLayer(run.dump, rosa, "Default");
     EXPECT_EQ(lowestOrderUnder(run.dump, rosa), 771) << "one above the chair";
     EXPECT_EQ(component(seated, "Animator").at("state"), "character-sit");
@@ -333,7 +328,7 @@ TEST(FarmHouseRunTest, AMugDroppedOnAHandIsHeldAtItsHoldingPoint) {
     const std::string mug = "Lily/LeftArm_1/LeftArm_3/LeftHand/LeftHoldingPoint/Blue Mug";
     const Json& held = object(run.dump, mug);
     // The tween's end was taken at the drop; the idle clip has moved the hand a little since.
-    expectNear(vec3(held.at("localPosition")), {}, 0.05f, "at the holding point");
+    expectNear(vec3(held.at("localPosition")), {}, "at the holding point", 0.05f);
     expectAllOnLayer(run.dump, mug, "Default");
 }
 
@@ -367,7 +362,7 @@ TEST(FarmHouseRunTest, AGarmentDroppedOnACharacterSwapsOutfitsAndFalls) {
     EXPECT_GT(fallingY, -1.0f) << "still on its way";
     const Json& fallen = object(run.dump, "Folded Dress");
     EXPECT_EQ(fallen.at("parent"), nullptr);
-    expectNear(vec3(fallen.at("position")), {6.2f, -1.0f, 0.0f}, 1e-4f, "on the floor");
+    expectNear(vec3(fallen.at("position")), {6.2f, -1.0f, 0.0f}, "on the floor");
     expectAllOnLayer(run.dump, "Folded Dress", "Default");
 }
 
@@ -395,8 +390,8 @@ TEST(FarmHouseRunTest, ABalloonDroppedNowhereSpringsBackWithItsThreadFollowing) 
             if (std::abs(vec3(positions.front()).x - 7.95f) > 1e-3f)
                 continue; // the blue balloon's
             ++threads;
-            expectNear(vec3(positions.front()), {7.95f, 0.0f, 0.0f}, 1e-4f, "the thread's start, at the tie");
-            expectNear(vec3(positions.back()), tip, 1e-4f, "the thread's end, at the tip");
+            expectNear(vec3(positions.front()), {7.95f, 0.0f, 0.0f}, "the thread's start, at the tie");
+            expectNear(vec3(positions.back()), tip, "the thread's end, at the tip");
         }
         EXPECT_EQ(threads, 1);
     }
@@ -407,7 +402,7 @@ TEST(FarmHouseRunTest, ABalloonDroppedNowhereSpringsBackWithItsThreadFollowing) 
     EXPECT_LT(balloonX(1.07), 7.5f) << "on its way back";
     const Json& home = object(run.dump, "Red Balloon");
     EXPECT_EQ(home.at("parent"), nullptr);
-    expectNear(vec3(home.at("position")), {7.6f, 2.6f, 0.0f}, 1e-4f, "back where it started");
+    expectNear(vec3(home.at("position")), {7.6f, 2.6f, 0.0f}, "back where it started");
     EXPECT_EQ(home.at("renderers").at(0), Json({{"layer", "Default"}, {"order", 660}}));
 }
 

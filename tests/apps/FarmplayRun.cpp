@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 
 namespace apps_testing {
@@ -21,6 +22,32 @@ std::string contentsOf(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+const platform::Json* findObject(const platform::Json& dump, const std::string& path) {
+    for (const platform::Json& object : dump.at("objects"))
+        if (object.at("path") == path)
+            return &object;
+    return nullptr;
+}
+
+const platform::Json& objectAt(const platform::Json& dump, const std::string& path) {
+    if (const platform::Json* object = findObject(dump, path))
+        return *object;
+    throw std::runtime_error("no object \"" + path + "\" in the dump");
+}
+
+const platform::Json* findFields(const platform::Json& object, const std::string& type) {
+    for (const platform::Json& component : object.at("components"))
+        if (component.at("type") == type)
+            return &component.at("fields");
+    return nullptr;
+}
+
+const platform::Json& fieldsOf(const platform::Json& object, const std::string& type) {
+    if (const platform::Json* fields = findFields(object, type))
+        return *fields;
+    throw std::runtime_error("no " + type + " on " + object.at("path").dump());
 }
 
 RunResult runFarmplay(const testing_support::TemporaryFolder& folder,

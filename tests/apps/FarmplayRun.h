@@ -3,12 +3,17 @@
 
 #include "TestWorld.h"
 
+#include "platform/content/Json.h"
+
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace apps_testing {
+
+// The front end's scene, input and dump files.
+inline const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 
 struct RunResult {
     int status = -1; // exit status; -1 when it did not exit normally
@@ -22,5 +27,14 @@ RunResult runFarmplay(const testing_support::TemporaryFolder& folder,
                       const std::map<std::string, std::string>& environment = {});
 
 std::string contentsOf(const std::filesystem::path& file);
+
+// A scene dump's object at this path of names, or null.
+const platform::Json* findObject(const platform::Json& dump, const std::string& path);
+// The same for an object the test cannot go on without: throws when it is missing.
+const platform::Json& objectAt(const platform::Json& dump, const std::string& path);
+// The fields of a dumped object's component of this type, or null.
+const platform::Json* findFields(const platform::Json& object, const std::string& type);
+// The same for a component the test cannot go on without: throws when it is missing.
+const platform::Json& fieldsOf(const platform::Json& object, const std::string& type);
 
 } // namespace apps_testing

@@ -21,7 +21,7 @@ using namespace testing_support;
 using namespace apps_testing;
 using ::testing::ElementsAre;
 
-const std::filesystem::path script =
+const std::filesystem::path henShedScript =
     std::filesystem::path(__FILE__).parent_path() / "fixtures" / "child-hen-shed.json";
 
 // The child presses start at 3.4 s; the press counts in the frame after.
@@ -80,7 +80,7 @@ protected:
                                               "--seconds",
                                               "12.5",
                                               "--input",
-                                              script.string(),
+                                              henShedScript.string(),
                                               "--dump",
                                               file.string(),
                                               "--data-dir",
@@ -169,7 +169,7 @@ TEST(IncubatorSecondVisit, FindsTheEggsInTheSpotsAndHatchesThemOnStart) {
     const std::string data = (folder.path() / "data").string();
     const RunResult first =
         runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "3.35", "--input",
-                             script.string(), "--data-dir", data, "--save-at", "3.3"});
+                             henShedScript.string(), "--data-dir", data, "--save-at", "3.3"});
     ASSERT_EQ(first.status, 0) << first.err;
 
     const Json start = Json::array({{{"t", 1.5}, {"type", "down"}, {"finger", 0}, {"x", 1275}, {"y", 495}},

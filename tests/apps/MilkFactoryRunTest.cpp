@@ -20,7 +20,7 @@ namespace {
 using namespace testing_support;
 using namespace apps_testing;
 
-const std::filesystem::path script =
+const std::filesystem::path cowBarnScript =
     std::filesystem::path(__FILE__).parent_path() / "fixtures/child-cow-barn.json";
 
 // The bottle settles on the belt's start at 1.15 s, rides from 1.65 s and is full at 6.65 s; the
@@ -43,7 +43,7 @@ protected:
                                               "--seconds",
                                               "13.2",
                                               "--input",
-                                              script.string(),
+                                              cowBarnScript.string(),
                                               "--dump",
                                               dumpFile.string(),
                                               "--data-dir",
@@ -167,9 +167,9 @@ TEST(MilkFactorySaveRunTest, TheBarnComesBackWithItsArrangementButWithoutItsMilk
     const std::string data = (folder.path() / "data").string();
     const std::string firstDump = (folder.path() / "first.json").string();
     const std::string secondDump = (folder.path() / "second.json").string();
-    const RunResult first =
-        runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds", "14.5", "--input",
-                             script.string(), "--save-at", "14.2", "--dump", firstDump, "--data-dir", data});
+    const RunResult first = runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds",
+                                                 "14.5", "--input", cowBarnScript.string(), "--save-at",
+                                                 "14.2", "--dump", firstDump, "--data-dir", data});
     ASSERT_EQ(first.status, 0) << first.err;
     const RunResult second = runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds",
                                                   "1.5", "--dump", secondDump, "--data-dir", data});

@@ -130,23 +130,9 @@ bool httpAnswers(const std::string& url) {
     return request->done() && request->response().succeeded();
 }
 
-const Json* findObject(const Json& dump, const std::string& path) {
-    for (const Json& object : dump["objects"])
-        if (object["path"] == path)
-            return &object;
-    return nullptr;
-}
-
-const Json* fieldsOf(const Json& object, const std::string& type) {
-    for (const Json& component : object["components"])
-        if (component["type"] == type)
-            return &component["fields"];
-    return nullptr;
-}
-
 float popupX(const Json& dump) {
     const Json* popup = findObject(dump, "Canvas/Promotion Popup");
-    return popup ? (*fieldsOf(*popup, "UiRect"))["position"][0].get<float>() : NAN;
+    return popup ? fieldsOf(*popup, "UiRect")["position"][0].get<float>() : NAN;
 }
 
 std::vector<std::string> logAt(const Json& dump, double t) {

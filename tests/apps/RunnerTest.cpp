@@ -17,8 +17,6 @@ namespace {
 using namespace testing_support;
 using namespace apps_testing;
 
-const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
-
 TEST(RunnerTest, ExampleSceneRuns) {
     TemporaryFolder folder;
     const std::string command = std::string(FARMPLAY_BINARY) +

@@ -37,20 +37,6 @@ void dragAlong(Json& events, double t, Vec2 from, Vec2 to) {
     events.push_back(at(t + 0.35, "up", to));
 }
 
-const Json* objectAt(const Json& dump, const std::string& path) {
-    for (const Json& object : dump.at("objects"))
-        if (object.at("path") == path)
-            return &object;
-    return nullptr;
-}
-
-const Json* fieldsOf(const Json& object, const std::string& type) {
-    for (const Json& component : object.at("components"))
-        if (component.at("type") == type)
-            return &component.at("fields");
-    return nullptr;
-}
-
 // What the save keeps of an object, as the dump shows it.
 Json kept(const Json& object) {
     Json local = object.at("localPosition");
@@ -64,7 +50,7 @@ Json kept(const Json& object) {
          {std::pair{"Interactable", "isAllowToDrag"}, std::pair{"SwitcherObject", "touchCount"},
           std::pair{"StateChangerObject", "touchCount"}, std::pair{"ObjectGenerator", "currentIndexToActive"},
           std::pair{"SpriteRenderer", "sprite"}})
-        if (const Json* fields = fieldsOf(object, type))
+        if (const Json* fields = findFields(object, type))
             kept[std::string(type) + "." + field] = fields->at(field);
     return kept;
 }
@@ -112,19 +98,19 @@ TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
                                  "Window",     "Basket"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
-        const Json* then = objectAt(saved, path);
-        const Json* now = objectAt(restored, path);
+        const Json* then = findObject(saved, path);
+        const Json* now = findObject(restored, path);
         ASSERT_TRUE(then && now);
         EXPECT_EQ(kept(*now), kept(*then));
     }
     for (const char* moved : {"Cup", "Lamp", "Window", "Basket", "Nest/Egg 0"})
-        EXPECT_NE(kept(*objectAt(beforeRestore, moved)), kept(*objectAt(saved, moved)))
+        EXPECT_NE(kept(*findObject(beforeRestore, moved)), kept(*findObject(saved, moved)))
             << moved << ": the authored arrangement until the second is over";
-    EXPECT_EQ(fieldsOf(*objectAt(beforeRestore, "Lamp"), "SwitcherObject")->at("touchCount"), true);
+    EXPECT_EQ(findFields(*findObject(beforeRestore, "Lamp"), "SwitcherObject")->at("touchCount"), true);
 
-    const double savedCameraX = objectAt(saved, "Main Camera")->at("position")[0].get<double>();
+    const double savedCameraX = findObject(saved, "Main Camera")->at("position")[0].get<double>();
     EXPECT_GT(std::abs(savedCameraX), 0.5) << "the first run panned";
-    EXPECT_NEAR(objectAt(restored, "Main Camera")->at("position")[0].get<double>(), savedCameraX, 1e-4);
+    EXPECT_NEAR(findObject(restored, "Main Camera")->at("position")[0].get<double>(), savedCameraX, 1e-4);
 
     std::vector<std::string> replayed;
     for (const Json& sound : restored.at("sounds"))
@@ -160,18 +146,18 @@ TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
         for (const char* type :
              {"Interactable", "CharacterManager", "ClothAttacherObjects", "AttacherObjects", "SwitcherObject",
               "StateChangerObject", "ObjectGenerator"})
-            listed = listed || fieldsOf(object, type);
+            listed = listed || findFields(object, type);
         if (!listed)
             continue;
         ++items;
         const std::string path = object.at("path");
         SCOPED_TRACE(path);
-        const Json* now = objectAt(restored, path);
+        const Json* now = findObject(restored, path);
         ASSERT_TRUE(now) << "not where it was saved";
         Json then = kept(object);
         Json restoredNow = kept(*now);
         // Outfits are not part of a save: a garment comes back in its authored fold.
-        if (fieldsOf(object, "ClothAttacherObjects")) {
+        if (findFields(object, "ClothAttacherObjects")) {
             then.erase("SpriteRenderer.sprite");
             restoredNow.erase("SpriteRenderer.sprite");
         }
@@ -179,10 +165,10 @@ TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
     }
     EXPECT_GT(items, 20);
     for (const char* moved : {"Left Chair/Seat/Rosa", "Table/Point 1/Green Cup", "Wall Lamp/Glow"})
-        EXPECT_TRUE(objectAt(restored, moved)) << moved;
-    EXPECT_EQ(objectAt(restored, "Wall Lamp/Glow")->at("active"), true);
-    EXPECT_NEAR(objectAt(restored, "Main Camera")->at("position")[0].get<double>(),
-                objectAt(saved, "Main Camera")->at("position")[0].get<double>(), 1e-4);
+        EXPECT_TRUE(findObject(restored, moved)) << moved;
+    EXPECT_EQ(findObject(restored, "Wall Lamp/Glow")->at("active"), true);
+    EXPECT_NEAR(findObject(restored, "Main Camera")->at("position")[0].get<double>(),
+                findObject(saved, "Main Camera")->at("position")[0].get<double>(), 1e-4);
 }
 
 TEST(SaveRunTest, ASaveAskedOfASceneWithoutASaverSaysSoInOneLine) {

@@ -3,6 +3,7 @@
 // puts absurdly far away. The scene dump shows where everything ended.
 
 #include "FarmplayRun.h"
+#include "ScriptedTouches.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -18,16 +19,12 @@ using namespace testing_support;
 using namespace apps_testing;
 
 // The sandbox camera shows 10.8 units on 1080 pixels with the world origin in the middle.
-Json touch(double t, const char* type, int finger, Vec2 world) {
+Json sandboxTouch(double t, const char* type, int finger, Vec2 world) {
     return {{"t", t},
             {"type", type},
             {"finger", finger},
             {"x", 960.0 + 100.0 * world.x},
             {"y", 540.0 + 100.0 * world.y}};
-}
-
-Json touchAtPixels(double t, const char* type, double x, double y) {
-    return {{"t", t}, {"type", type}, {"finger", 0}, {"x", x}, {"y", y}};
 }
 
 struct SandboxRun {
@@ -70,21 +67,23 @@ void expectFallenOntoTheFloorAt(const SandboxRun& run, const std::string& path, 
 // the first finger lifts.
 TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingOver) {
     Json script = Json::array();
-    script.push_back(touch(0.2, "down", 0, {-5.6f, -3.4f}));
+    script.push_back(sandboxTouch(0.2, "down", 0, {-5.6f, -3.4f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(touch(0.2 + 0.05 * step, "move", 0, {-5.6f + 0.65f * step, -3.4f + 0.675f * step}));
+        script.push_back(
+            sandboxTouch(0.2 + 0.05 * step, "move", 0, {-5.6f + 0.65f * step, -3.4f + 0.675f * step}));
     script.push_back({{"t", 0.45}, {"type", "cancel"}, {"finger", 0}});
 
-    script.push_back(touch(1.0, "down", 2, {-5.7f, 1.6f}));
+    script.push_back(sandboxTouch(1.0, "down", 2, {-5.7f, 1.6f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(touch(1.0 + 0.05 * step, "move", 2, {-5.7f + 0.3f * step, 1.6f - 0.515f * step}));
-    script.push_back(touch(1.3, "down", 3, {6.0f, 3.0f}));
-    script.push_back(touch(1.35, "move", 3, {6.5f, 3.0f}));
-    script.push_back(touch(1.4, "move", 3, {7.0f, 3.0f}));
-    script.push_back(touch(1.5, "up", 2, {-4.5f, -0.46f}));
+        script.push_back(
+            sandboxTouch(1.0 + 0.05 * step, "move", 2, {-5.7f + 0.3f * step, 1.6f - 0.515f * step}));
+    script.push_back(sandboxTouch(1.3, "down", 3, {6.0f, 3.0f}));
+    script.push_back(sandboxTouch(1.35, "move", 3, {6.5f, 3.0f}));
+    script.push_back(sandboxTouch(1.4, "move", 3, {7.0f, 3.0f}));
+    script.push_back(sandboxTouch(1.5, "up", 2, {-4.5f, -0.46f}));
     for (int step = 1; step <= 6; ++step)
-        script.push_back(touch(1.5 + 0.04 * step, "move", 3, {7.0f - step, 3.0f - 0.5f * step}));
-    script.push_back(touch(2.0, "up", 3, {1.0f, 0.0f}));
+        script.push_back(sandboxTouch(1.5 + 0.04 * step, "move", 3, {7.0f - step, 3.0f - 0.5f * step}));
+    script.push_back(sandboxTouch(2.0, "up", 3, {1.0f, 0.0f}));
 
     const SandboxRun run = runSandbox(script);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -100,11 +99,11 @@ TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingO
 // a float cannot say.
 TEST(TouchHandsRunTest, FingersFarBeyondTheScreenLeaveEverythingFinite) {
     const Json script = Json::array({
-        touch(0.2, "down", 0, {-3.2f, -3.6f}),
+        sandboxTouch(0.2, "down", 0, {-3.2f, -3.6f}),
         touchAtPixels(0.3, "move", 1e300, 540),
         touchAtPixels(0.4, "move", -3e38, -1e300),
         touchAtPixels(0.5, "up", -3e38, -1e300),
-        touch(1.0, "down", 0, {0.0f, 4.0f}),
+        sandboxTouch(1.0, "down", 0, {0.0f, 4.0f}),
         touchAtPixels(1.1, "move", 1e300, 940),
         touchAtPixels(1.2, "move", -3e38, 940),
         touchAtPixels(1.3, "move", 1e300, -1e300),

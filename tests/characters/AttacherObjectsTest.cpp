@@ -21,7 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int framesFor025s = 15; // at 60 frames a second
-const std::string dropInside = "Object is dragged inside an area";
 
 const Vec3 post{-6.0f, 3.0f, 0.0f};
 const Vec3 peg{-4.0f, 0.0f, 0.0f};
@@ -120,7 +119,7 @@ TEST_F(ThreadTest, ThreadsEndFollowsTheTipWhileDraggedAndItsStartStaysAtThePost)
     EXPECT_THAT(vertices().front(), IsNear(post));
 }
 
-struct Drop {
+struct ThreadDrop {
     const char* name;
     Vec2 at;
     bool boardTaken;
@@ -132,13 +131,13 @@ struct Drop {
     std::vector<std::string> heard;
 };
 
-void PrintTo(const Drop& drop, std::ostream* out) {
+void PrintTo(const ThreadDrop& drop, std::ostream* out) {
     *out << drop.name;
 }
 
 const Vec3 home = peg + Vec3(0, 0, -0.5f);
 
-const Drop drops[] = {
+const ThreadDrop threadDrops[] = {
     {"nowhere springs back", {0, 3}, false, "Peg", home, 40, 0, {}},
     {"on the ground only springs back", {-1, -3.5f}, false, "Peg", home, 40, 0, {}},
     {"on the board hangs on its hook",
@@ -160,10 +159,10 @@ const Drop drops[] = {
      {"one-shot pop on Sound Manager"}},
 };
 
-class ThreadDropTest : public ThreadTest, public ::testing::WithParamInterface<Drop> {};
+class ThreadDropTest : public ThreadTest, public ::testing::WithParamInterface<ThreadDrop> {};
 
 TEST_P(ThreadDropTest, LandsOrSlidesHome) {
-    const Drop& drop = GetParam();
+    const ThreadDrop& drop = GetParam();
     if (drop.boardTaken)
         stage.occupy("Hook Board/Hook 0");
     stage.press(Vec2(kite().worldPosition()));
@@ -192,7 +191,7 @@ TEST_P(ThreadDropTest, LandsOrSlidesHome) {
         EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(drops));
+INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(threadDrops));
 
 } // namespace
 

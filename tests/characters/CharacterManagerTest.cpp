@@ -31,8 +31,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
-const std::string dropInside = "Object is dragged inside an area";
-const std::string rayFound = "We raycasted and get an area with points or nor..";
 const std::string resetting = "Resetting the Character Position.";
 
 // The bar's two standing points at (-1, -4.5) and (1, -4.5); it scales characters by 0.7.
@@ -155,7 +153,7 @@ TEST_F(CharacterTest, AnOutfitNumberOutsideTheListIsReportedAndNoneIsShown) {
     EXPECT_EQ(stage.world.log().count("\"Farmer\" has no outfit 3 to wear"), 1u);
 }
 
-struct Drop {
+struct CharacterDrop {
     const char* name;
     std::function<void(DragStage&)> setUp;
     Vec2 from; // where she is picked up
@@ -172,24 +170,22 @@ struct Drop {
     std::string state = "carrot-still";
 };
 
-void PrintTo(const Drop& drop, std::ostream* out) {
+void PrintTo(const CharacterDrop& drop, std::ostream* out) {
     *out << drop.name;
 }
 
-const auto nothing = [](DragStage&) {};
-const Vec3 one{1.0f};
 const Vec3 barScale{0.7f, 0.7f, 1.0f};
 
-const Drop drops[] = {
+const CharacterDrop characterDrops[] = {
     {"a free bench seats her on the nearest seat",
-     nothing,
+     leaveAsIs,
      {-6, 1},
      {3.2f, 0},
      "Bench/Seat 1",
      {3.5f, 0, 0},
      60,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      0,
@@ -205,7 +201,7 @@ const Drop drops[] = {
      {3.2f, -3, 0},
      70,
      "Default",
-     one,
+     unscaled,
      1,
      2,
      0,
@@ -218,7 +214,7 @@ const Drop drops[] = {
      {-3, -3, 0},
      800,
      "Default",
-     one,
+     unscaled,
      1,
      1,
      0,
@@ -237,7 +233,7 @@ const Drop drops[] = {
      2,
      {}},
     {"picked up over the mat and let go over nothing: the second try seats her in the mat",
-     nothing,
+     leaveAsIs,
      {3, -3},
      {-1, 3},
      "Mat",
@@ -257,20 +253,20 @@ const Drop drops[] = {
      {6.3f, 2, 0},
      80,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      0,
      {}},
     {"ground within 0.15: ordered by her height where let go, above the pail just behind her",
-     nothing,
+     leaveAsIs,
      {-6, 1},
      {-2.5f, -3.2f},
      "none",
      {-2.5f, -3.2f, 0},
      860,
      "Default",
-     one,
+     unscaled,
      0,
      0,
      0,
@@ -283,7 +279,7 @@ const Drop drops[] = {
      {3.5f, 0, 0},
      60,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      0,
@@ -296,7 +292,7 @@ const Drop drops[] = {
      {3.5f, 0, 0},
      60,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      0,
@@ -304,10 +300,10 @@ const Drop drops[] = {
      "juicer-spin"},
 };
 
-class CharacterDropTest : public ::testing::TestWithParam<Drop> {};
+class CharacterDropTest : public ::testing::TestWithParam<CharacterDrop> {};
 
 TEST_P(CharacterDropTest, LandsWhereTheDropFindsAPlace) {
-    const Drop& drop = GetParam();
+    const CharacterDrop& drop = GetParam();
     DragStage stage({}, dropScene(drop.from));
     auto& arrivals = addListener<ArrivalListener>(stage);
     for (const char* area : {"Bench", "Mat", "Crate", "Hook", "Stool"})
@@ -342,7 +338,7 @@ TEST_P(CharacterDropTest, LandsWhereTheDropFindsAPlace) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(drops),
+INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(characterDrops),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CharacterOwnPartsTest, ADropSwitchesOnTheHandsAndHerOwnArea) {
@@ -455,38 +451,40 @@ TEST_P(BarReturnTest, GoesBackToTheNearestFreeStandingPoint) {
     }
 }
 
-// Carried at the top of the picture, the item mover has scaled her to 0.4.
-const Vec3 carried{0.4f};
-
 INSTANTIATE_TEST_SUITE_P(
     Bars, BarReturnTest,
-    ::testing::Values(
-        BarReturn{"nearest free slot",
-                  barObject(),
-                  {},
-                  "Bar/Slot 1",
-                  {1, -4.5f, 0},
-                  "Character_Layer",
-                  barScale,
-                  0},
-        BarReturn{"the nearest is taken: the other",
-                  barObject(),
-                  {"Bar/Slot 1"},
-                  "Bar/Slot 0",
-                  {-1, -4.5f, 0},
-                  "Character_Layer",
-                  barScale,
-                  0},
-        BarReturn{
-            "no bar: stays at the pick-up spot", nullptr, {}, "none", {0, -4, 0}, "Drag_Layer", carried, 1},
-        BarReturn{"a bar without standing points: stays at the pick-up spot, scaled by the bar",
-                  barObject(false),
-                  {},
-                  "none",
-                  {0, -4, 0},
-                  "Drag_Layer",
-                  barScale,
-                  1}),
+    ::testing::Values(BarReturn{"nearest free slot",
+                                barObject(),
+                                {},
+                                "Bar/Slot 1",
+                                {1, -4.5f, 0},
+                                "Character_Layer",
+                                barScale,
+                                0},
+                      BarReturn{"the nearest is taken: the other",
+                                barObject(),
+                                {"Bar/Slot 1"},
+                                "Bar/Slot 0",
+                                {-1, -4.5f, 0},
+                                "Character_Layer",
+                                barScale,
+                                0},
+                      BarReturn{"no bar: stays at the pick-up spot",
+                                nullptr,
+                                {},
+                                "none",
+                                {0, -4, 0},
+                                "Drag_Layer",
+                                carriedScale,
+                                1},
+                      BarReturn{"a bar without standing points: stays at the pick-up spot, scaled by the bar",
+                                barObject(false),
+                                {},
+                                "none",
+                                {0, -4, 0},
+                                "Drag_Layer",
+                                barScale,
+                                1}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 struct Neighbour {

@@ -12,6 +12,13 @@ namespace character_stage {
 
 using namespace drag_stage;
 
+// The set-up of a drop case that leaves the stage as it is.
+inline const auto leaveAsIs = [](DragStage&) {};
+// The scale of something resting where nothing resizes it.
+inline const Vec3 unscaled{1.0f};
+// Carried at height 1 and above, the top of the picture, the item mover scales a thing to 0.4.
+inline const Vec3 carriedScale{0.4f};
+
 inline Json farmerObject(Vec2 at, const Json& managerFields = Json::object()) {
     Json farmer = Json::parse(R"({
         "id": "farmer", "name": "Farmer", "tag": "Character",

@@ -21,9 +21,6 @@ using farm::ClothAttacherObjects;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-const std::string dropInside = "Object is dragged inside an area";
-const std::string rayFound = "We raycasted and get an area with points or nor..";
-
 const std::string apple = "art/items/apple.svg";
 const std::string radio = "art/items/radio.svg";
 
@@ -152,21 +149,17 @@ void PrintTo(const ClothDrop& drop, std::ostream* out) {
     *out << drop.name;
 }
 
-const auto nothing = [](DragStage&) {};
 const auto spinClip = [](DragStage& s) { return s.get<Animator>("Cupboard").clips[1]; };
-const Vec3 one{1.0f};
-// Carried at height 1 and above, the item mover has scaled it to 0.4.
-const Vec3 carried{0.4f};
 
 const ClothDrop clothDrops[] = {
     {"a free hook takes it with the shelf's sound",
-     nothing,
+     leaveAsIs,
      {3, 1},
      "Cupboard/Shelf/Hook",
      {3, 1.1f, 0},
      60,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      {"one-shot place on Sound Manager"},
@@ -178,7 +171,7 @@ const ClothDrop clothDrops[] = {
      {3, 1.1f, 0},
      60,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      {"one-shot place on Sound Manager"},
@@ -193,7 +186,7 @@ const ClothDrop clothDrops[] = {
      {3, -0.9f, 0},
      65,
      "Default",
-     one,
+     unscaled,
      1,
      2,
      {},
@@ -208,7 +201,7 @@ const ClothDrop clothDrops[] = {
      {3, -0.9f, 0},
      65,
      "Default",
-     one,
+     unscaled,
      1,
      2,
      {},
@@ -223,55 +216,55 @@ const ClothDrop clothDrops[] = {
      {3, 0, 0},
      500,
      "Default",
-     carried,
+     carriedScale,
      1,
      2,
      {},
      ""},
     {"let go in the tray it stays there at the tray's order",
-     nothing,
+     leaveAsIs,
      {-3, 2},
      "Tray",
      {-3, 2, 0},
      70,
      "Default",
-     one,
+     unscaled,
      1,
      0,
      {},
      ""},
     {"let go above the tray it glides down into it",
-     nothing,
+     leaveAsIs,
      {-3, 3.5f},
      "Tray",
      {-3, 2, 0},
      70,
      "Default",
-     one,
+     unscaled,
      0,
      1,
      {},
      ""},
     {"on the grass it is ordered by its height at once",
-     nothing,
+     leaveAsIs,
      {-2.5f, -3.2f},
      "none",
      {-2.5f, -3.2f, 0},
      820,
      "Default",
-     one,
+     unscaled,
      0,
      0,
      {},
      ""},
     {"over nothing it stays as it was carried",
-     nothing,
+     leaveAsIs,
      {-6, 4},
      "none",
      {-6, 4, 0},
      30,
      "Drag_Layer",
-     carried,
+     carriedScale,
      0,
      0,
      {},

@@ -17,7 +17,7 @@ namespace {
 using namespace testing_support;
 using farm::CameraController;
 
-constexpr float tolerance = 1e-3f;
+constexpr float panTolerance = 1e-3f;
 
 // Counts the physics steps, so a test can tell the frames that ran none.
 class PhysicsStepCounter final : public Component {
@@ -28,7 +28,7 @@ protected:
     void fixedUpdate() override { ++steps; }
 };
 
-enum class Mode { Touch, Mouse };
+enum class PanInput { Touch, Mouse };
 
 struct PanSetup {
     float backgroundX = 0.0f;
@@ -36,7 +36,7 @@ struct PanSetup {
     float orthographicSize = 5.0f;
     int screenWidth = 1920;
     int screenHeight = 1080;
-    Mode mode = Mode::Touch;
+    PanInput mode = PanInput::Touch;
     float dt = 0.02f; // one physics step per frame unless a test asks otherwise
 };
 
@@ -67,7 +67,7 @@ public:
     explicit PanWorld(const PanSetup& setup = {}) : setup_(setup) {
         world.engine().screen() = {setup.screenWidth, setup.screenHeight};
         world.openSceneText(panScene(setup).dump());
-        if (setup.mode == Mode::Mouse) {
+        if (setup.mode == PanInput::Mouse) {
             farm::TestAccess::useMouse(*world.find("Main Camera")->getComponent<CameraController>());
             farm::TestAccess::useMouse(*world.find("Dispatcher")->getComponent<farm::MainScript>());
         }
@@ -90,19 +90,19 @@ public:
     }
 
     void down(float x, int finger = 0) {
-        if (setup_.mode == Mode::Mouse)
+        if (setup_.mode == PanInput::Mouse)
             world.input().mouseDown({x, y()});
         else
             world.input().touchDown(finger, {x, y()});
     }
     void move(float x, int finger = 0) {
-        if (setup_.mode == Mode::Mouse)
+        if (setup_.mode == PanInput::Mouse)
             world.input().mouseMove({x, y()});
         else
             world.input().touchMove(finger, {x, y()});
     }
     void up(float x, int finger = 0) {
-        if (setup_.mode == Mode::Mouse)
+        if (setup_.mode == PanInput::Mouse)
             world.input().mouseUp({x, y()});
         else
             world.input().touchUp(finger, {x, y()});
@@ -135,7 +135,7 @@ private:
 // After a pan step the camera keeps its height and sits at depth -10.
 void expectCameraAt(PanWorld& pan, float x, const char* why = "") {
     const Vec3 camera = pan.camera();
-    EXPECT_NEAR(camera.x, x, tolerance) << why;
+    EXPECT_NEAR(camera.x, x, panTolerance) << why;
     EXPECT_FLOAT_EQ(camera.y, 1.0f) << why;
     EXPECT_FLOAT_EQ(camera.z, -10.0f) << why;
 }
@@ -171,8 +171,8 @@ TEST(CameraControllerTest, CameraStaysWithinTheBackgroundsEdges) {
 }
 
 TEST(CameraControllerTest, PictureFollowsTheFinger) {
-    for (Mode mode : {Mode::Touch, Mode::Mouse}) {
-        SCOPED_TRACE(mode == Mode::Touch ? "touch" : "mouse");
+    for (PanInput mode : {PanInput::Touch, PanInput::Mouse}) {
+        SCOPED_TRACE(mode == PanInput::Touch ? "touch" : "mouse");
         PanWorld pan({.mode = mode});
         pan.press(960);
         pan.moveTo(960 - 2 * PanWorld::pixelsPerUnit);
@@ -205,16 +205,16 @@ TEST(CameraControllerTest, PanCannotBeginOnTheUiWithASelectionOrWhileStopped) {
     enum class Blocker { Widget, Selection, Stop };
     struct Case {
         const char* name;
-        Mode mode;
+        PanInput mode;
         Blocker blocker;
     };
     const Case cases[] = {
-        {"touch on a widget", Mode::Touch, Blocker::Widget},
-        {"touch with a selection", Mode::Touch, Blocker::Selection},
-        {"touch while stopped", Mode::Touch, Blocker::Stop},
-        {"mouse on a widget", Mode::Mouse, Blocker::Widget},
-        {"mouse with a selection", Mode::Mouse, Blocker::Selection},
-        {"mouse while stopped", Mode::Mouse, Blocker::Stop},
+        {"touch on a widget", PanInput::Touch, Blocker::Widget},
+        {"touch with a selection", PanInput::Touch, Blocker::Selection},
+        {"touch while stopped", PanInput::Touch, Blocker::Stop},
+        {"mouse on a widget", PanInput::Mouse, Blocker::Widget},
+        {"mouse with a selection", PanInput::Mouse, Blocker::Selection},
+        {"mouse while stopped", PanInput::Mouse, Blocker::Stop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +257,7 @@ TEST(CameraControllerTest, StopSuspendsAPanThatGoesOnWhenCleared) {
 }
 
 TEST(CameraControllerTest, MouseStopSuspendsAPanThatJumpsAtTheNextStep) {
-    PanWorld pan({.mode = Mode::Mouse});
+    PanWorld pan({.mode = PanInput::Mouse});
     pan.press(960);
     pan.moveTo(960 - 1 * PanWorld::pixelsPerUnit);
     expectCameraAt(pan, 1.0f);
@@ -335,9 +335,9 @@ TEST(CameraControllerTest, PanFollowsTheFingerAtAnyFrameRate) {
                           {"50 fps", 0.02f},
                           {"30 fps", 1.0f / 30},
                           {"10 fps", 0.1f}};
-    for (Mode mode : {Mode::Touch, Mode::Mouse})
+    for (PanInput mode : {PanInput::Touch, PanInput::Mouse})
         for (const Case& rate : rates) {
-            SCOPED_TRACE(std::string(rate.name) + (mode == Mode::Touch ? ", touch" : ", mouse"));
+            SCOPED_TRACE(std::string(rate.name) + (mode == PanInput::Touch ? ", touch" : ", mouse"));
             PanWorld pan({.mode = mode, .dt = rate.dt});
             pan.down(960);
             pan.frame();
@@ -354,8 +354,8 @@ TEST(CameraControllerTest, PanFollowsTheFingerAtAnyFrameRate) {
 }
 
 TEST(CameraControllerTest, PressInAFrameWithoutPhysicsStepStartsAPan) {
-    for (Mode mode : {Mode::Touch, Mode::Mouse}) {
-        SCOPED_TRACE(mode == Mode::Touch ? "touch" : "mouse");
+    for (PanInput mode : {PanInput::Touch, PanInput::Mouse}) {
+        SCOPED_TRACE(mode == PanInput::Touch ? "touch" : "mouse");
         PanWorld pan({.mode = mode, .dt = 1.0f / 120});
         pan.untilPhysicsStep();
         pan.down(960);
@@ -368,8 +368,8 @@ TEST(CameraControllerTest, PressInAFrameWithoutPhysicsStepStartsAPan) {
 }
 
 TEST(CameraControllerTest, LiftInAFrameWithoutPhysicsStepEndsThePan) {
-    for (Mode mode : {Mode::Touch, Mode::Mouse}) {
-        SCOPED_TRACE(mode == Mode::Touch ? "touch" : "mouse");
+    for (PanInput mode : {PanInput::Touch, PanInput::Mouse}) {
+        SCOPED_TRACE(mode == PanInput::Touch ? "touch" : "mouse");
         PanWorld pan({.mode = mode, .dt = 1.0f / 120});
         pan.press(960);
         pan.untilPhysicsStep();
@@ -415,7 +415,7 @@ TEST(CameraControllerTest, TouchModeIgnoresTheMouseAndMouseModeTouches) {
         expectCameraUnmoved(pan);
     }
     {
-        PanWorld pan({.mode = Mode::Mouse});
+        PanWorld pan({.mode = PanInput::Mouse});
         pan.world.input().touchDown(0, {960, 540});
         pan.frame();
         pan.world.input().touchMove(0, {500, 540});

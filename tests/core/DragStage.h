@@ -64,6 +64,10 @@ inline Json readFixture(const std::string& name) {
     return readJsonFile(fixtureFolder() / name, name);
 }
 
+// What the game logs when a drop lands in an area, and when the ray under it found one.
+inline const std::string dropInside = "Object is dragged inside an area";
+inline const std::string rayFound = "We raycasted and get an area with points or nor..";
+
 enum class FirstFrame { Run, Hold };
 
 class DragStage {

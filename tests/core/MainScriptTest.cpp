@@ -66,14 +66,14 @@ dispatcherScene(const std::string& backgroundTransform = "{}",
         {"name": "Dispatcher", "components": [{"type": "MainScript", "bgTransform": "#bg"}]}]})";
 }
 
-enum class Mode { Touch, Mouse };
+enum class DispatchInput { Touch, Mouse };
 
 // A scene with a dispatcher and one listener; frame() steps a frame and tells what it raised.
 class DispatcherWorld {
 public:
-    explicit DispatcherWorld(Mode mode = Mode::Touch) {
+    explicit DispatcherWorld(DispatchInput mode = DispatchInput::Touch) {
         world.openSceneText(dispatcherScene());
-        if (mode == Mode::Mouse)
+        if (mode == DispatchInput::Mouse)
             farm::TestAccess::useMouse(dispatcher());
         listener = &addListener("");
     }
@@ -216,7 +216,7 @@ TEST(MainScriptTouchTest, TouchModeIgnoresTheMouse) {
 }
 
 TEST(MainScriptMouseTest, PressHoldAndReleaseRaiseOneEventEachFrame) {
-    DispatcherWorld d(Mode::Mouse);
+    DispatcherWorld d(DispatchInput::Mouse);
     d.input().mouseDown({100, 200});
     EXPECT_THAT(d.frame(), ElementsAre("down 100,200,0")) << "the press alone, not also a move";
     EXPECT_THAT(d.frame(), ElementsAre("moved")) << "held still";
@@ -232,7 +232,7 @@ TEST(MainScriptMouseTest, PressHoldAndReleaseRaiseOneEventEachFrame) {
 }
 
 TEST(MainScriptMouseTest, AClickWithinOneFrameIsAPressThenARelease) {
-    DispatcherWorld d(Mode::Mouse);
+    DispatcherWorld d(DispatchInput::Mouse);
     d.input().mouseDown({10, 20});
     d.input().mouseUp({10, 20});
     d.input().mouseDown({30, 40});
@@ -243,7 +243,7 @@ TEST(MainScriptMouseTest, AClickWithinOneFrameIsAPressThenARelease) {
 }
 
 TEST(MainScriptMouseTest, MouseModeIgnoresTouches) {
-    DispatcherWorld d(Mode::Mouse);
+    DispatcherWorld d(DispatchInput::Mouse);
     d.input().touchDown(0, {100, 100});
     EXPECT_THAT(d.frame(), IsEmpty());
     d.input().touchMove(0, {200, 100});
@@ -256,21 +256,21 @@ TEST(MainScriptMouseTest, MouseModeIgnoresTouches) {
 TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
     struct Case {
         const char* name;
-        Mode mode;
+        DispatchInput mode;
         bool widget;
         bool selection;
     };
-    const Case cases[] = {{"touch on a widget", Mode::Touch, true, false},
-                          {"touch with a selection", Mode::Touch, false, true},
-                          {"mouse on a widget", Mode::Mouse, true, false},
-                          {"mouse with a selection", Mode::Mouse, false, true}};
+    const Case cases[] = {{"touch on a widget", DispatchInput::Touch, true, false},
+                          {"touch with a selection", DispatchInput::Touch, false, true},
+                          {"mouse on a widget", DispatchInput::Mouse, true, false},
+                          {"mouse with a selection", DispatchInput::Mouse, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DispatcherWorld d(c.mode);
         d.world.ui().widgets.push_back({{0, 0}, {200, 200}});
         d.world.ui().selection = c.selection;
         const Vec2 press = c.widget ? Vec2(100, 100) : Vec2(600, 600);
-        if (c.mode == Mode::Touch) {
+        if (c.mode == DispatchInput::Touch) {
             d.input().touchDown(0, press);
             EXPECT_THAT(d.frame(), IsEmpty());
             d.input().touchMove(0, {700, 700});
@@ -286,7 +286,7 @@ TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
 
         // Next to the widget, with nothing selected, a press is a press.
         d.world.ui().selection = false;
-        if (c.mode == Mode::Touch)
+        if (c.mode == DispatchInput::Touch)
             d.input().touchDown(0, {600, 600});
         else
             d.input().mouseDown({600, 600});

@@ -3,6 +3,7 @@
 // field, after a pan of 8.4 units, the patch that the broom swept gone while the others lie there.
 
 #include "DesktopSupport.h"
+#include "ScriptedTouches.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -18,23 +19,20 @@ namespace {
 using namespace desktop_testing;
 using platform::Json;
 using testing_support::TemporaryFolder;
+using testing_support::touchAtPixels;
 
 const std::filesystem::path harvest = std::filesystem::path(__FILE__).parent_path().parent_path() / "apps" /
                                       "fixtures" / "crop-field-harvest.json";
-
-Json touch(double t, const char* type, double x, double y) {
-    return {{"t", t}, {"type", type}, {"finger", 0}, {"x", x}, {"y", y}};
-}
 
 TEST(CropFieldScreenshotTest, TheSweptPatchIsGoneAndTheCarrotSitsOnTheCrate) {
     TemporaryFolder folder;
     std::ifstream in(harvest);
     Json script = Json::parse(in);
     // The broom, let go over the first patch, is carried aside so that the patch shows.
-    script.push_back(touch(10.4, "down", 1300, 400));
-    script.push_back(touch(10.5, "move", 1200, 320));
-    script.push_back(touch(10.6, "move", 1100, 240));
-    script.push_back(touch(10.7, "up", 1100, 240));
+    script.push_back(touchAtPixels(10.4, "down", 1300, 400));
+    script.push_back(touchAtPixels(10.5, "move", 1200, 320));
+    script.push_back(touchAtPixels(10.6, "move", 1100, 240));
+    script.push_back(touchAtPixels(10.7, "up", 1100, 240));
     const auto shot = folder.path() / "shot.png";
     const RunResult run =
         runFarmplay({"--headless", "--scene", "3.CropFieldScene", "--seconds", "11.5", "--input",

@@ -26,14 +26,6 @@ DrawList emptyList(int width, int height, Color background) {
     return list;
 }
 
-Sprite spriteOf(const std::filesystem::path& file, Vec2 pixelSize) {
-    Sprite sprite;
-    sprite.art = file.filename().string();
-    sprite.file = file;
-    sprite.pixelSize = pixelSize;
-    return sprite;
-}
-
 // Red top left, green top right, blue bottom left, yellow bottom right.
 std::string quarters(int width, int height) {
     const std::string w = std::to_string(width / 2), h = std::to_string(height / 2);

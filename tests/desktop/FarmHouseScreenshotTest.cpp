@@ -3,6 +3,7 @@
 // her and one in front of her as the sofa's clip says.
 
 #include "DesktopSupport.h"
+#include "ScriptedTouches.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -19,23 +20,20 @@ namespace {
 using namespace desktop_testing;
 using platform::Json;
 using testing_support::TemporaryFolder;
+using testing_support::touchAtPixels;
 
 struct FarmHouseShot {
     std::optional<Picture> picture;
     Json dump;
 };
 
-Json touch(double t, const char* type, double x, double y) {
-    return {{"t", t}, {"type", type}, {"finger", 0}, {"x", x}, {"y", y}};
-}
-
 // A press, five moves 0.05 s apart and the release 0.1 s after the last, in screen pixels.
 void drag(Json& script, double t, double fromX, double fromY, double toX, double toY) {
-    script.push_back(touch(t, "down", fromX, fromY));
+    script.push_back(touchAtPixels(t, "down", fromX, fromY));
     for (int step = 1; step <= 5; ++step)
-        script.push_back(touch(t + 0.05 * step, "move", fromX + (toX - fromX) * step / 5.0,
-                               fromY + (toY - fromY) * step / 5.0));
-    script.push_back(touch(t + 0.35, "up", toX, toY));
+        script.push_back(touchAtPixels(t + 0.05 * step, "move", fromX + (toX - fromX) * step / 5.0,
+                                       fromY + (toY - fromY) * step / 5.0));
+    script.push_back(touchAtPixels(t + 0.35, "up", toX, toY));
 }
 
 // Lily, picked up by her middle at her feet's (6.2, -3.5), is let go with her feet on the sofa

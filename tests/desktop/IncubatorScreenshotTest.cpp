@@ -19,7 +19,7 @@ using namespace desktop_testing;
 using platform::Json;
 using testing_support::TemporaryFolder;
 
-const std::filesystem::path script =
+const std::filesystem::path henShedScript =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "apps" / "fixtures" / "child-hen-shed.json";
 
 struct Shot {
@@ -32,8 +32,8 @@ Shot henShedAt(const TemporaryFolder& folder, double seconds) {
     const auto dump = folder.path() / "dump.json";
     const RunResult run =
         runFarmplay({"--headless", "--scene", "7.HenShedIndoor", "--seconds", std::to_string(seconds),
-                     "--input", script.string(), "--screenshot", shot.string(), "--dump", dump.string(),
-                     "--data-dir", (folder.path() / "data").string()},
+                     "--input", henShedScript.string(), "--screenshot", shot.string(), "--dump",
+                     dump.string(), "--data-dir", (folder.path() / "data").string()},
                     folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     std::ifstream in(dump);

@@ -15,7 +15,7 @@ namespace {
 using namespace desktop_testing;
 using testing_support::TemporaryFolder;
 
-const std::filesystem::path script =
+const std::filesystem::path cowBarnScript =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "apps/fixtures/child-cow-barn.json";
 
 int pixel(float world, int centre) {
@@ -26,7 +26,7 @@ TEST(MilkFactoryScreenshotTest, TheFillerPoursIntoTheBottleAndTheMachineAndDrumH
     TemporaryFolder folder;
     const auto shot = folder.path() / "shot.png";
     const RunResult run = runFarmplay({"--headless", "--scene", "5.CowBarnScene", "--seconds", "4.5",
-                                       "--input", script.string(), "--screenshot", shot.string(),
+                                       "--input", cowBarnScript.string(), "--screenshot", shot.string(),
                                        "--data-dir", (folder.path() / "data").string()},
                                       folder.path());
     ASSERT_EQ(run.status, 0) << run.err;

@@ -7,10 +7,12 @@
 
 #include "platform/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Sprite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace desktop_testing {
@@ -59,6 +61,15 @@ inline void addQuad(platform::DrawList& list, const platform::Sprite* sprite, pl
     list.vertices.insert(list.vertices.end(), {a, b, c, a, c, d});
     command.vertexCount = 6;
     list.commands.push_back(command);
+}
+
+// A sprite drawing the whole of a picture file that is `pixelSize` big.
+inline platform::Sprite spriteOf(const std::filesystem::path& file, platform::Vec2 pixelSize) {
+    platform::Sprite sprite;
+    sprite.art = file.filename().string();
+    sprite.file = file;
+    sprite.pixelSize = pixelSize;
+    return sprite;
 }
 
 } // namespace desktop_testing

@@ -14,14 +14,6 @@ using namespace desktop_testing;
 using farmsdl::PictureCache;
 using testing_support::TemporaryFolder;
 
-platform::Sprite spriteOf(const std::filesystem::path& file, platform::Vec2 pixelSize) {
-    platform::Sprite sprite;
-    sprite.art = file.filename().string();
-    sprite.file = file;
-    sprite.pixelSize = pixelSize;
-    return sprite;
-}
-
 SDL_Point sizeOf(SDL_Texture* texture) {
     SDL_Point size{0, 0};
     SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);

@@ -1,5 +1,5 @@
 #pragma once
-// The heavy headers nearly every test includes, compiled once per test program.
+// The heavy headers nearly every test includes, compiled once and shared by the test programs.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Clips played through the real engine: the curves posing the animator's object and its
 // descendants, the wrap modes, and the events that call methods by name.
 
+#include "Near.h"
 #include "TestWorld.h"
 #include "Warnings.h"
 
@@ -26,10 +27,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-constexpr float tolerance = 1e-4f;
-
 // Notes each method an animation event calls, with the frame it came in.
-class Listener final : public Component {
+class ClipListener final : public Component {
 public:
     std::vector<std::string> heard;
     std::string playOnSwitch;
@@ -54,12 +53,12 @@ private:
 };
 
 void registerListener(ComponentRegistry& registry) {
-    registry.add<Listener>("Listener")
-        .method("Note", &Listener::Note)
-        .method("NoteInt", &Listener::NoteInt)
-        .method("NoteFloat", &Listener::NoteFloat)
-        .method("NoteText", &Listener::NoteText)
-        .method("Switch", &Listener::Switch);
+    registry.add<ClipListener>("Listener")
+        .method("Note", &ClipListener::Note)
+        .method("NoteInt", &ClipListener::NoteInt)
+        .method("NoteFloat", &ClipListener::NoteFloat)
+        .method("NoteText", &ClipListener::NoteText)
+        .method("Switch", &ClipListener::Switch);
 }
 
 // A farmer whose animator plays the clips given; an arm with a sprite, a hand below it.
@@ -81,7 +80,7 @@ protected:
         return animator;
     }
 
-    Listener& listen() { return farmer.addComponent<Listener>(); }
+    ClipListener& listen() { return farmer.addComponent<ClipListener>(); }
 
     TestWorld world{registerListener};
     GameObject& farmer;
@@ -134,20 +133,20 @@ TEST_F(AnimationClipTest, CurvesPoseTheObjectsTheirPathsName) {
     EXPECT_THAT(warnings(world.log()), IsEmpty());
 }
 
-struct WrapCase {
+struct ClipWrapCase {
     const char* wrap;
     float atHalf, atEnd, atOneAndAQuarter;
     bool holdsItsValue; // after its time in the clip, against what code writes
 };
 
 TEST_F(AnimationClipTest, WrapModesDecideWhatTheStateShowsAfterTheClipsEnd) {
-    const WrapCase cases[] = {
+    const ClipWrapCase cases[] = {
         {"once", 0.5f, 1.0f, 1.0f, false},
         {"clampForever", 0.5f, 1.0f, 1.0f, true},
         {"loop", 0.5f, 0.0f, 0.25f, true},
         {"pingPong", 0.5f, 1.0f, 0.75f, true},
     };
-    for (const WrapCase& c : cases) {
+    for (const ClipWrapCase& c : cases) {
         GameObject& object = world.create(c.wrap);
         Animator& animator = object.addComponent<Animator>();
         animator.clips = {
@@ -173,7 +172,7 @@ TEST_F(AnimationClipTest, WrapModesDecideWhatTheStateShowsAfterTheClipsEnd) {
 }
 
 TEST_F(AnimationClipTest, EventsFireOnceInTheFrameThatReachesThem) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate({R"({"name": "Chew", "length": 1, "events": [
         {"time": 1, "method": "Note", "argument": 0},
         {"time": 0.5, "method": "NoteInt", "argument": 3},
@@ -188,7 +187,7 @@ TEST_F(AnimationClipTest, EventsFireOnceInTheFrameThatReachesThem) {
 }
 
 TEST_F(AnimationClipTest, EventsOfEveryCycleFireInOrderWhenAFrameSpansSeveral) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate({R"({"name": "Trot", "length": 0.1, "wrap": "loop", "events": [
         {"time": 0.07, "method": "NoteText", "argument": "b"},
         {"time": 0.02, "method": "NoteText", "argument": "a"}]})"});
@@ -201,7 +200,7 @@ TEST_F(AnimationClipTest, EventsOfEveryCycleFireInOrderWhenAFrameSpansSeveral) {
 }
 
 TEST_F(AnimationClipTest, LoopingEventsFireEveryCycleAtTheSameFrames) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate({R"({"name": "Tap", "length": 0.5, "wrap": "loop", "events": [
         {"time": 0, "method": "NoteText", "argument": "start"},
         {"time": 0.5, "method": "NoteText", "argument": "end"}]})"});
@@ -212,7 +211,7 @@ TEST_F(AnimationClipTest, LoopingEventsFireEveryCycleAtTheSameFrames) {
 }
 
 TEST_F(AnimationClipTest, PingPongEventsFireThereAndBackAndOnceAtEachTurn) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate({R"({"name": "Sway", "length": 1, "wrap": "pingPong", "events": [
         {"time": 0, "method": "NoteText", "argument": "left"},
         {"time": 0.25, "method": "NoteText", "argument": "middle"},
@@ -224,9 +223,9 @@ TEST_F(AnimationClipTest, PingPongEventsFireThereAndBackAndOnceAtEachTurn) {
 }
 
 TEST_F(AnimationClipTest, EveryComponentWithTheMethodHearsTheEvent) {
-    Listener& first = listen();
-    Listener& second = listen();
-    Listener& onTheArm = arm.addComponent<Listener>();
+    ClipListener& first = listen();
+    ClipListener& second = listen();
+    ClipListener& onTheArm = arm.addComponent<ClipListener>();
     animate({R"({"name": "Clap", "length": 1, "events": [{"time": 0.5, "method": "Note"}]})"});
     world.run(1.0f);
     EXPECT_THAT(first.heard, ElementsAre("30 Note"));
@@ -235,7 +234,7 @@ TEST_F(AnimationClipTest, EveryComponentWithTheMethodHearsTheEvent) {
 }
 
 TEST_F(AnimationClipTest, AnEventNoComponentHasIsReportedOnceAndPlayGoesOn) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate({R"({"name": "Dig", "length": 0.5, "wrap": "loop",
         "curves": [{"property": "localPosition.x", "keys": [[0, 0], [0.5, 1]]}],
         "events": [{"time": 0.1, "method": "Shovel"}, {"time": 0.2, "method": "Note"}]})"});
@@ -249,7 +248,7 @@ TEST_F(AnimationClipTest, AnEventNoComponentHasIsReportedOnceAndPlayGoesOn) {
 }
 
 TEST_F(AnimationClipTest, AnEventThatPlaysAnotherStateEndsTheOldStatesEvents) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     listener.playOnSwitch = "Rest";
     Animator& animator = animate({R"({"name": "Run", "length": 1, "events": [
         {"time": 0.5, "method": "Switch"}, {"time": 0.5, "method": "NoteText", "argument": "late"}]})",
@@ -261,7 +260,7 @@ TEST_F(AnimationClipTest, AnEventThatPlaysAnotherStateEndsTheOldStatesEvents) {
 }
 
 TEST_F(AnimationClipTest, ADisabledAnimatorNeitherPosesNorFiresAndTimeScaleZeroFreezesIt) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     Animator& animator = animate({R"({"name": "Nod", "length": 1, "wrap": "loop",
         "curves": [{"property": "localPosition.y", "keys": [[0, 0], [1, 1]]}],
         "events": [{"time": 0.5, "method": "Note"}]})"});
@@ -285,7 +284,7 @@ TEST_F(AnimationClipTest, ADisabledAnimatorNeitherPosesNorFiresAndTimeScaleZeroF
 }
 
 TEST_F(AnimationClipTest, AnActiveCurveThatSwitchesItsOwnObjectOffStopsItsEvents) {
-    Listener& listener = listen();
+    ClipListener& listener = listen();
     animate(
         {R"({"name": "Hide", "length": 1, "curves": [{"property": "active", "keys": [[0, true], [0.5, false]]}],
         "events": [{"time": 0.25, "method": "Note"}, {"time": 0.5, "method": "Note"}, {"time": 0.75, "method": "Note"}]})"});
@@ -306,7 +305,7 @@ TEST_F(AnimationClipTest, AnActiveCurveThatSwitchesItsOwnObjectOffStopsItsEvents
 }
 
 TEST_F(AnimationClipTest, APathOrRendererNotFoundIsReportedWhenTheStateStarts) {
-    hand.addComponent<Listener>();
+    hand.addComponent<ClipListener>();
     Animator& animator = animate({R"({"name": "Reach", "length": 1, "curves": [
         {"path": "Arm/Finger", "property": "localPosition.x", "keys": [[0, 4]]},
         {"path": "Arm/Finger", "property": "localPosition.y", "keys": [[0, 4]]},

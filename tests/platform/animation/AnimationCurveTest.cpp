@@ -51,14 +51,14 @@ TEST(AnimationCurveTest, EvaluatesBetweenAndBeyondItsKeys) {
         EXPECT_NEAR(c.curve.evaluate(c.time), c.expected, 1e-5f) << c.what;
 }
 
-struct WrapCase {
+struct CurveWrapCase {
     WrapMode wrap;
     double elapsed;
     float expected;
 };
 
 TEST(AnimationCurveTest, ClipTimeWrapsAtTheClipsEnds) {
-    const WrapCase cases[] = {
+    const CurveWrapCase cases[] = {
         {WrapMode::Once, 0.0, 0.0f},         {WrapMode::Once, 0.5, 0.5f},
         {WrapMode::Once, 1.0, 1.0f},         {WrapMode::Once, 2.5, 1.0f},
         {WrapMode::ClampForever, 1.0, 1.0f}, {WrapMode::ClampForever, 7.25, 1.0f},
@@ -69,7 +69,7 @@ TEST(AnimationCurveTest, ClipTimeWrapsAtTheClipsEnds) {
         {WrapMode::PingPong, 2.0, 0.0f},     {WrapMode::PingPong, 2.25, 0.25f},
         {WrapMode::PingPong, 3.5, 0.5f},
     };
-    for (const WrapCase& c : cases)
+    for (const CurveWrapCase& c : cases)
         EXPECT_NEAR(clipTime(c.wrap, c.elapsed, 1.0f), c.expected, 1e-5f)
             << static_cast<int>(c.wrap) << " at " << c.elapsed;
 

@@ -1,6 +1,7 @@
 // The animator's states (its controller's clips, in order), playing them by name, the time in
 // the state, and animation clips read from content files.
 
+#include "Near.h"
 #include "TestWorld.h"
 #include "Warnings.h"
 
@@ -21,8 +22,6 @@ namespace {
 using namespace testing_support;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-constexpr float tolerance = 1e-4f;
 
 std::shared_ptr<const AnimationClip> clip(const std::string& name, float length = 1.0f, bool loop = false) {
     auto made = std::make_shared<AnimationClip>();
@@ -255,7 +254,6 @@ TEST_F(AnimatorClipFileTest, RefusesUnknownKeysWrongTypesAndBrokenFiles) {
     }
     EXPECT_THROW(assets.animationClip("animations/missing.json"), ContentError);
 }
-
 
 TEST_F(AnimatorClipFileTest, ReadsCurvesWrapModesAndEvents) {
     folder.write("animations/wave.json", R"({"name": "Wave", "length": 2, "wrap": "pingPong",

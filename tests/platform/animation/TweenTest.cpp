@@ -1,6 +1,7 @@
 // The tween facility: every kind of motion, game time, delays, eases, loops, callbacks, the
 // frame a tween starts and ends in, and control by target.
 
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/render/SpriteRenderer.h"
@@ -20,15 +21,8 @@ namespace {
 using namespace testing_support;
 using ::testing::ElementsAre;
 
-constexpr float tolerance = 1e-4f;
 // A frame length that adds up without rounding, for checks at exact moments.
 constexpr float eighth = 0.125f;
-
-void expectNear(Vec3 actual, Vec3 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // The signed difference between two angles in degrees, in (-180, 180].
 float angleBetween(float a, float b) {

@@ -186,7 +186,7 @@ std::vector<Row> rows() {
 }
 
 // A content folder with the project's settings, a picture, a sound, an animation and a template.
-const std::filesystem::path& prepared(const TemporaryFolder& content) {
+const std::filesystem::path& preparedAssets(const TemporaryFolder& content) {
     for (const char* file : {"project.json", "art/example/farm-panorama.svg", "sounds/tap.wav"}) {
         std::filesystem::create_directories((content.path() / file).parent_path());
         std::filesystem::copy_file(contentFolder() / file, content.path() / file);
@@ -224,7 +224,7 @@ protected:
     }
 
     TemporaryFolder content;
-    TestWorld world{prepared(content), registerEvery};
+    TestWorld world{preparedAssets(content), registerEvery};
     const WriteContext writing{world.engine().project(), world.registry()};
     Every* probe = nullptr;
 };

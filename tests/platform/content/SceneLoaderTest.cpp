@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/Euler.h"
@@ -75,7 +76,7 @@ void registerWiring(ComponentRegistry& registry) {
 }
 
 // The repository's content with a registry that also knows Wiring.
-class Bench {
+class WiringBench {
 public:
     Engine& engine() { return world_.engine(); }
     Scene& scene() { return world_.scene(); }
@@ -86,12 +87,6 @@ public:
 private:
     TestWorld world_{registerWiring};
 };
-
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 constexpr const char* farm = R"({"objects": [
     {"id": "camera", "name": "Main Camera", "tag": "MainCamera", "layer": "UI",
@@ -113,7 +108,7 @@ constexpr const char* farm = R"({"objects": [
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
-    Bench bench;
+    WiringBench bench;
 };
 
 TEST_F(SceneLoaderTest, GoodFileBuildsTheHierarchyWithItsFlags) {
@@ -291,7 +286,7 @@ std::ostream& operator<<(std::ostream& out, const BadFileCase& c) {
 
 class BadSceneFileTest : public ::testing::TestWithParam<BadFileCase> {
 protected:
-    Bench bench;
+    WiringBench bench;
 };
 
 TEST_P(BadSceneFileTest, FailsAsAWholeWithOneMessageAndLeavesNothingBehind) {

@@ -1,6 +1,7 @@
 // Physics queries over box, circle and polygon colliders: what each query finds, in what order,
 // and how the world shapes follow their transforms.
 
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/physics/Collider2D.h"
@@ -20,8 +21,6 @@ using namespace testing_support;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-constexpr float tolerance = 1e-4f;
 
 std::vector<std::string> names(const std::vector<Collider2D*>& colliders) {
     std::vector<std::string> found;

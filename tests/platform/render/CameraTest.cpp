@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/render/Camera.h"
@@ -9,15 +10,8 @@ namespace {
 
 using namespace testing_support;
 
-constexpr float tolerance = 1e-4f;
 // Size 5 at 1920x1080 shows this many world units on each side of the centre.
 constexpr float halfWidthAt16by9 = 5.0f * 1920.0f / 1080.0f;
-
-void expectNear(Vec3 actual, Vec3 expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class CameraTest : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@ namespace {
 
 using namespace platform;
 
-constexpr float tolerance = 1e-5f;
+constexpr float gradientTolerance = 1e-5f;
 const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
 
 struct Case {
@@ -55,10 +55,10 @@ TEST(GradientTest, ColoursAreLinearBetweenKeysAndClampedOutsideThem) {
         Gradient gradient;
         gradient.setKeys(c.colorKeys, c.alphaKeys);
         const Color got = gradient.evaluate(c.time);
-        EXPECT_NEAR(got.r, c.expected.r, tolerance);
-        EXPECT_NEAR(got.g, c.expected.g, tolerance);
-        EXPECT_NEAR(got.b, c.expected.b, tolerance);
-        EXPECT_NEAR(got.a, c.expected.a, tolerance);
+        EXPECT_NEAR(got.r, c.expected.r, gradientTolerance);
+        EXPECT_NEAR(got.g, c.expected.g, gradientTolerance);
+        EXPECT_NEAR(got.b, c.expected.b, gradientTolerance);
+        EXPECT_NEAR(got.a, c.expected.a, gradientTolerance);
     }
 }
 
@@ -81,10 +81,11 @@ TEST(GradientTest, KeysAreKeptSortedInRangeAndAtMostEightOfEach) {
     gradient.setKeys(colorKeys, alphaKeys);
     ASSERT_EQ(gradient.colorKeys().size(), Gradient::maximumKeys);
     ASSERT_EQ(gradient.alphaKeys().size(), Gradient::maximumKeys);
-    EXPECT_NEAR(gradient.colorKeys().front().time, 0.3f, tolerance) << "the last two given are dropped";
+    EXPECT_NEAR(gradient.colorKeys().front().time, 0.3f, gradientTolerance)
+        << "the last two given are dropped";
     EXPECT_EQ(gradient.colorKeys().back().time, 1.0f);
     EXPECT_EQ(gradient.alphaKeys().front().time, 0.0f);
-    EXPECT_NEAR(gradient.alphaKeys().back().time, 0.7f, tolerance);
+    EXPECT_NEAR(gradient.alphaKeys().back().time, 0.7f, gradientTolerance);
     for (std::size_t i = 1; i < Gradient::maximumKeys; ++i)
         EXPECT_LE(gradient.colorKeys()[i - 1].time, gradient.colorKeys()[i].time);
 }

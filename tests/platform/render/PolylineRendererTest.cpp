@@ -19,8 +19,8 @@ namespace {
 using namespace testing_support;
 using ::testing::HasSubstr;
 
-constexpr float tolerance = 1e-3f;
-const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+constexpr float polylineTolerance = 1e-3f;
+const Color startRed{1, 0, 0, 1}, endBlue{0, 0, 1, 1};
 
 class PolylineRendererTest : public ::testing::Test {
 protected:
@@ -69,7 +69,7 @@ std::vector<Vec2> distinctCorners(const std::vector<DrawVertex>& vertices) {
     std::vector<Vec2> corners;
     for (const DrawVertex& vertex : vertices)
         if (std::none_of(corners.begin(), corners.end(),
-                         [&](Vec2 seen) { return glm::distance(seen, vertex.position) < tolerance; }))
+                         [&](Vec2 seen) { return glm::distance(seen, vertex.position) < polylineTolerance; }))
             corners.push_back(vertex.position);
     std::sort(corners.begin(), corners.end(),
               [](Vec2 a, Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
@@ -125,8 +125,8 @@ TEST_F(PolylineRendererTest, TheLineIsDrawnAsQuadsOfItsWidthAcrossEachSegment) {
         const std::vector<Vec2> corners = distinctCorners(vertices);
         ASSERT_EQ(corners.size(), c.corners.size());
         for (std::size_t i = 0; i < corners.size(); ++i) {
-            EXPECT_NEAR(corners[i].x, c.corners[i].x, tolerance) << "corner " << i;
-            EXPECT_NEAR(corners[i].y, c.corners[i].y, tolerance) << "corner " << i;
+            EXPECT_NEAR(corners[i].x, c.corners[i].x, polylineTolerance) << "corner " << i;
+            EXPECT_NEAR(corners[i].y, c.corners[i].y, polylineTolerance) << "corner " << i;
         }
         world.engine().destroy(line.gameObject());
         world.step();
@@ -135,14 +135,14 @@ TEST_F(PolylineRendererTest, TheLineIsDrawnAsQuadsOfItsWidthAcrossEachSegment) {
 
 TEST_F(PolylineRendererTest, EachCornerHasTheGradientsColourWhereItIsAlongTheLine) {
     PolylineRenderer& line = addLine({{-1, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}});
-    line.colorGradient.setKeys({{0, red}, {1, blue}}, {{0, 1}, {1, 0.5f}});
+    line.colorGradient.setKeys({{0, startRed}, {1, endBlue}}, {{0, 1}, {1, 0.5f}});
     for (const DrawVertex& vertex : drawnVertices()) {
         const float along = (vertex.position.x - 50.0f) / 100.0f;
         SCOPED_TRACE(along);
-        EXPECT_NEAR(vertex.color.r, 1.0f - along, tolerance);
-        EXPECT_NEAR(vertex.color.b, along, tolerance);
-        EXPECT_NEAR(vertex.color.a, 1.0f - 0.5f * along, tolerance);
-        EXPECT_NEAR(vertex.uv.x, along, tolerance);
+        EXPECT_NEAR(vertex.color.r, 1.0f - along, polylineTolerance);
+        EXPECT_NEAR(vertex.color.b, along, polylineTolerance);
+        EXPECT_NEAR(vertex.color.a, 1.0f - 0.5f * along, polylineTolerance);
+        EXPECT_NEAR(vertex.uv.x, along, polylineTolerance);
     }
     ASSERT_EQ(list.commands.size(), 1u);
     EXPECT_EQ(list.commands[0].sprite, nullptr) << "without a material the line is flat colour";
@@ -154,12 +154,13 @@ TEST_F(PolylineRendererTest, AMaterialIsStretchedAlongTheLineAndAcrossItsWidth) 
     PolylineRenderer& line = addLine({{-1, 0, 0}, {1, 0, 0}}, 0.4f, 0.4f);
     line.material = picture;
     for (const DrawVertex& vertex : drawnVertices()) {
-        EXPECT_NEAR(vertex.uv.x, (vertex.position.x - 50.0f) / 100.0f, tolerance);
+        EXPECT_NEAR(vertex.uv.x, (vertex.position.x - 50.0f) / 100.0f, polylineTolerance);
         EXPECT_EQ(vertex.uv.y, vertex.position.y > 50.0f ? 0.0f : 1.0f) << "the picture's top on the left";
     }
     ASSERT_EQ(list.commands.size(), 1u);
     EXPECT_EQ(list.commands[0].sprite, picture.get());
-    EXPECT_NEAR(list.commands[0].pictureScale, 20.0f / 8.0f, tolerance) << "the line is 20 pixels wide";
+    EXPECT_NEAR(list.commands[0].pictureScale, 20.0f / 8.0f, polylineTolerance)
+        << "the line is 20 pixels wide";
 }
 
 // Each point lies in the gap that two plain quads would leave on the outside of the turn; a line
@@ -211,12 +212,12 @@ TEST_F(PolylineRendererTest, FarAndCloselyPackedVerticesStayFinite) {
 TEST_F(PolylineRendererTest, BoundsAreTheVerticesGrownByHalfTheWiderWidth) {
     PolylineRenderer& line = addLine({{0, 0, 1}, {2, 1, 3}, {1, 3, 2}}, 0.2f, 0.6f);
     const Bounds bounds = line.bounds();
-    EXPECT_NEAR(bounds.min().x, -0.3f, tolerance);
-    EXPECT_NEAR(bounds.min().y, -0.3f, tolerance);
-    EXPECT_NEAR(bounds.max().x, 2.3f, tolerance);
-    EXPECT_NEAR(bounds.max().y, 3.3f, tolerance);
-    EXPECT_NEAR(bounds.min().z, 1.0f, tolerance);
-    EXPECT_NEAR(bounds.max().z, 3.0f, tolerance);
+    EXPECT_NEAR(bounds.min().x, -0.3f, polylineTolerance);
+    EXPECT_NEAR(bounds.min().y, -0.3f, polylineTolerance);
+    EXPECT_NEAR(bounds.max().x, 2.3f, polylineTolerance);
+    EXPECT_NEAR(bounds.max().y, 3.3f, polylineTolerance);
+    EXPECT_NEAR(bounds.min().z, 1.0f, polylineTolerance);
+    EXPECT_NEAR(bounds.max().z, 3.0f, polylineTolerance);
 
     PolylineRenderer& empty = addLine({});
     empty.transform().setLocalPosition({4, 5, 6});

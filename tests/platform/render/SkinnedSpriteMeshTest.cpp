@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/content/ComponentRegistry.h"
@@ -14,13 +15,6 @@
 namespace {
 
 using namespace testing_support;
-
-constexpr float tolerance = 1e-4f;
-
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
 
 // A mesh object away from the origin (so the bind pose is not the identity) and two loose bones.
 struct Rig {

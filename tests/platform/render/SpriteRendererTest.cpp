@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/render/SpriteRenderer.h"
@@ -10,8 +11,6 @@
 namespace {
 
 using namespace testing_support;
-
-constexpr float tolerance = 1e-4f;
 
 std::shared_ptr<const Sprite> makeSprite(Vec2 pixels, Vec2 pivot = Vec2(0.5f), float pixelsPerUnit = 100.0f) {
     auto sprite = std::make_shared<Sprite>();

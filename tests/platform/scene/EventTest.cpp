@@ -19,9 +19,9 @@ using Ping = Event<int>;
 std::vector<std::string> calls;
 
 // A plain subscriber: each handler writes "<name>.<handler>(<value>)".
-class Listener final : public Object {
+class EventListener final : public Object {
 public:
-    explicit Listener(std::string name) : name_(std::move(name)) {}
+    explicit EventListener(std::string name) : name_(std::move(name)) {}
     void first(int value) { calls.push_back(name_ + ".first(" + std::to_string(value) + ")"); }
     void second(int value) { calls.push_back(name_ + ".second(" + std::to_string(value) + ")"); }
 
@@ -49,12 +49,12 @@ struct ListCase {
 class EventListTest : public ::testing::TestWithParam<ListCase> {
 protected:
     void SetUp() override { calls.clear(); }
-    Listener a{"a"};
-    Listener b{"b"};
+    EventListener a{"a"};
+    EventListener b{"b"};
 
-    Listener* owner(char which) { return which == 'a' ? &a : &b; }
-    static Ping::Handler<Listener> handler(char which) {
-        return which == 'f' ? &Listener::first : &Listener::second;
+    EventListener* owner(char which) { return which == 'a' ? &a : &b; }
+    static Ping::Handler<EventListener> handler(char which) {
+        return which == 'f' ? &EventListener::first : &EventListener::second;
     }
 };
 
@@ -98,12 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventTest, ResubscribingAfterRemovalPutsTheEntryLast) {
-    Listener a("a"), b("b");
+    EventListener a("a"), b("b");
     Ping ping;
-    ping.add(&a, &Listener::first);
-    ping.add(&b, &Listener::first);
-    ping.remove(&a, &Listener::first);
-    ping.add(&a, &Listener::first);
+    ping.add(&a, &EventListener::first);
+    ping.add(&b, &EventListener::first);
+    ping.remove(&a, &EventListener::first);
+    ping.add(&a, &EventListener::first);
     ping.raise(1);
     EXPECT_THAT(calls, ElementsAre("b.first(1)", "a.first(1)"));
 }
@@ -112,12 +112,12 @@ TEST_F(EventTest, ResubscribingAfterRemovalPutsTheEntryLast) {
 class Meddler final : public Object {
 public:
     Ping* event = nullptr;
-    Listener* other = nullptr;
+    EventListener* other = nullptr;
     Meddler* newcomer = nullptr;
 
     void removeOther(int value) {
         calls.push_back("meddler(" + std::to_string(value) + ")");
-        event->remove(other, &Listener::first);
+        event->remove(other, &EventListener::first);
     }
     void addNewcomer(int value) {
         calls.push_back("meddler(" + std::to_string(value) + ")");
@@ -132,12 +132,12 @@ public:
 
 TEST_F(EventTest, HandlerRemovingALaterSubscriberDoesNotStopItsCallInThisRaise) {
     Ping ping;
-    Listener later("later");
+    EventListener later("later");
     Meddler meddler;
     meddler.event = &ping;
     meddler.other = &later;
     ping.add(&meddler, &Meddler::removeOther);
-    ping.add(&later, &Listener::first);
+    ping.add(&later, &EventListener::first);
 
     ping.raise(1);
     EXPECT_THAT(calls, ElementsAre("meddler(1)", "later.first(1)"));
@@ -164,9 +164,9 @@ TEST_F(EventTest, HandlerRemovingItselfIsCalledOnce) {
     Ping ping;
     Meddler meddler;
     meddler.event = &ping;
-    Listener after("after");
+    EventListener after("after");
     ping.add(&meddler, &Meddler::removeItself);
-    ping.add(&after, &Listener::first);
+    ping.add(&after, &EventListener::first);
 
     ping.raise(1);
     ping.raise(2);
@@ -175,14 +175,14 @@ TEST_F(EventTest, HandlerRemovingItselfIsCalledOnce) {
 
 TEST_F(EventTest, DestroyedOwnerIsPassedOverEvenWhenItsSlotIsReused) {
     Ping ping;
-    auto gone = std::make_unique<Listener>("gone");
-    Listener stays("stays");
-    ping.add(gone.get(), &Listener::first);
-    ping.add(&stays, &Listener::first);
+    auto gone = std::make_unique<EventListener>("gone");
+    EventListener stays("stays");
+    ping.add(gone.get(), &EventListener::first);
+    ping.add(&stays, &EventListener::first);
     const ObjectId goneId = gone->objectId();
     gone.reset();
     // A new object in the same id slot is not the subscriber.
-    auto successor = std::make_unique<Listener>("successor");
+    auto successor = std::make_unique<EventListener>("successor");
     ASSERT_EQ(successor->objectId().index, goneId.index);
 
     ping.raise(3);

@@ -53,7 +53,7 @@ constexpr const char* barn =
     R"({"objects": [{"name": "Horse", "components": [{"type": "Resident", "label": "horse"}]}]})";
 
 // A content folder whose catalogue holds Meadow, Barn and a Broken scene.
-const std::filesystem::path& prepared(const TemporaryFolder& content) {
+const std::filesystem::path& preparedCatalogue(const TemporaryFolder& content) {
     Json project = readJsonFile(contentFolder() / "project.json", "project.json");
     project["scenes"] = Json::array({{{"name", "Meadow"}, {"file", "scenes/meadow.json"}},
                                      {{"name", "Barn"}, {"file", "scenes/barn.json"}},
@@ -87,7 +87,7 @@ protected:
     }
 
     TemporaryFolder content;
-    TestWorld world{prepared(content), [](ComponentRegistry& registry) {
+    TestWorld world{preparedCatalogue(content), [](ComponentRegistry& registry) {
                         registry.add<Resident>("Resident").field("label", &Resident::label);
                     }};
     Engine* const engine = &world.engine();

@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/content/ContentError.h"
@@ -45,7 +46,7 @@ constexpr const char* cartTemplate = R"({"object": {
 
 // A content folder of the test's own: the project's settings, a cart template and whatever a
 // test adds.
-const std::filesystem::path& prepared(const TemporaryFolder& content) {
+const std::filesystem::path& preparedTemplates(const TemporaryFolder& content) {
     std::filesystem::copy_file(contentFolder() / "project.json", content.path() / "project.json");
     content.write("templates/cart.json", cartTemplate);
     return content.path();
@@ -60,9 +61,9 @@ void registerTemplateParts(ComponentRegistry& registry) {
 }
 
 // An engine over that folder whose registry knows Spawner and Part.
-class Bench {
+class TemplateBench {
 public:
-    explicit Bench(const std::filesystem::path& content)
+    explicit TemplateBench(const std::filesystem::path& content)
         : content_(content), world_(content, registerTemplateParts) {}
 
     Engine& engine() { return world_.engine(); }
@@ -85,12 +86,6 @@ private:
     std::filesystem::path content_;
     TestWorld world_;
 };
-
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 Part& partOf(GameObject& object) {
     Part* part = object.getComponent<Part>();
@@ -115,10 +110,10 @@ void expectWiredToItself(GameObject& cart) {
 
 class TemplateTest : public ::testing::Test {
 protected:
-    TemplateTest() : bench(prepared(content)) {}
+    TemplateTest() : bench(preparedTemplates(content)) {}
 
     TemporaryFolder content;
-    Bench bench;
+    TemplateBench bench;
 };
 
 TEST_F(TemplateTest, CopyGoesLastUnderTheParentKeepingTheTemplatesLocalPlacement) {
@@ -234,7 +229,7 @@ std::ostream& operator<<(std::ostream& out, const BadTemplateCase& c) {
 
 class BadTemplateTest : public ::testing::TestWithParam<BadTemplateCase> {
 protected:
-    BadTemplateTest() : bench(prepared(content)) {}
+    BadTemplateTest() : bench(preparedTemplates(content)) {}
 
     // Opens a scene whose spawner names the case's template; the message, or empty when it loaded.
     std::string openSceneNamingIt() {
@@ -249,7 +244,7 @@ protected:
     }
 
     TemporaryFolder content;
-    Bench bench;
+    TemplateBench bench;
 };
 
 TEST_P(BadTemplateTest, SceneNamingItFailsWithOneMessageAndLeavesNothingBehind) {

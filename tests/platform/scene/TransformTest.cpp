@@ -1,3 +1,4 @@
+#include "Near.h"
 #include "TestWorld.h"
 
 #include "platform/Euler.h"
@@ -14,14 +15,6 @@ namespace {
 
 using namespace testing_support;
 using ::testing::ElementsAre;
-
-constexpr float tolerance = 1e-4f;
-
-void expectNear(Vec3 actual, Vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Same rotation: q and -q are the same turn.
 void expectSameRotation(Quat actual, Quat expected) {

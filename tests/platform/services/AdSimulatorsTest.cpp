@@ -10,7 +10,7 @@ namespace {
 
 using namespace platform;
 
-constexpr int width = 800, height = 600;
+constexpr int screenWidth = 800, screenHeight = 600;
 constexpr double frame = 0.1;
 
 class AdSimulatorsTest : public testing::Test {
@@ -19,11 +19,11 @@ protected:
 
     void run(double seconds) {
         for (int frames = int(seconds / frame + 0.5); frames > 0; --frames)
-            ads.advance(frame, width, height);
+            ads.advance(frame, screenWidth, screenHeight);
     }
     // A press and a lift of the mouse on the panel's close button.
     void pressClose() {
-        const ScreenRect close = ServiceOverlay::layout(width, height, BannerPosition::Top).close;
+        const ScreenRect close = ServiceOverlay::layout(screenWidth, screenHeight, BannerPosition::Top).close;
         const Vec2 middle = 0.5f * (close.min + close.max);
         ads.overlay.pointerDown(PointerCapture::mouse, middle);
         ads.overlay.pointerUp(PointerCapture::mouse, middle, false);
@@ -76,7 +76,7 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
         PlacementVideoAds& kesto = fresh.placementVideo;
         kesto.initialize("1", false);
         for (double t = 0; t < c.initializedFor - 1e-9; t += frame)
-            fresh.advance(frame, width, height);
+            fresh.advance(frame, screenWidth, screenHeight);
         std::vector<VideoResult> results;
         kesto.show("rewardedVideo", [&](VideoResult result) { results.push_back(result); });
         EXPECT_TRUE(results.empty()) << "not inside show()";
@@ -85,14 +85,15 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
             EXPECT_EQ(fresh.overlay.panel()->kind, ServiceOverlay::PanelKind::Video);
             EXPECT_FALSE(kesto.isReady("rewardedVideo")) << "not ready while it shows";
             for (double t = 0; t < c.watched - 1e-9; t += frame)
-                fresh.advance(frame, width, height);
-            const ScreenRect close = ServiceOverlay::layout(width, height, BannerPosition::Top).close;
+                fresh.advance(frame, screenWidth, screenHeight);
+            const ScreenRect close =
+                ServiceOverlay::layout(screenWidth, screenHeight, BannerPosition::Top).close;
             fresh.overlay.pointerDown(0, close.min + Vec2(2.0f));
             fresh.overlay.pointerUp(0, close.min + Vec2(2.0f), false);
             EXPECT_FALSE(fresh.overlay.panelShown());
             EXPECT_TRUE(results.empty()) << "not inside the input event";
         }
-        fresh.advance(frame, width, height);
+        fresh.advance(frame, screenWidth, screenHeight);
         EXPECT_EQ(results, std::vector<VideoResult>{*c.expected});
     }
 }
@@ -219,7 +220,7 @@ TEST_F(AdSimulatorsTest, TheSameCallsAtTheSameTimesGiveTheSameStates) {
         run.partnerVideo.load("p");
         Json states = Json::array();
         for (int frame = 0; frame < 400; ++frame) {
-            run.advance(1.0 / 60.0, width, height);
+            run.advance(1.0 / 60.0, screenWidth, screenHeight);
             if (frame == 200)
                 run.mediation.showInterstitial("Murrel");
             if (frame % 50 == 0)

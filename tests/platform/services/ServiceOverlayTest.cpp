@@ -10,7 +10,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr int width = 800, height = 600;
+constexpr int overlayWidth = 800, overlayHeight = 600;
 
 ServiceOverlay::Panel interstitial() {
     ServiceOverlay::Panel panel;
@@ -27,9 +27,9 @@ protected:
     ServiceOverlayTest() {
         useRecordingServices();
         services().overlay = &overlay;
-        world.engine().screen() = {width, height};
+        world.engine().screen() = {overlayWidth, overlayHeight};
         world.input().setCapture(&overlay);
-        overlay.advance(0.0, width, height);
+        overlay.advance(0.0, overlayWidth, overlayHeight);
     }
     ~ServiceOverlayTest() override {
         world.input().setCapture(nullptr);
@@ -55,17 +55,17 @@ TEST_F(ServiceOverlayTest, TheBannerIsAStripAcrossTheTopWithItsLabelDrawnLast) {
     EXPECT_EQ(strip.kind, DrawKind::Triangles);
     EXPECT_EQ(strip.sprite, nullptr);
     ASSERT_EQ(strip.vertexCount, 6u);
-    float low = float(height), high = 0, left = float(width), right = 0;
+    float low = float(overlayHeight), high = 0, left = float(overlayWidth), right = 0;
     for (std::uint32_t v = strip.firstVertex; v < strip.firstVertex + strip.vertexCount; ++v) {
         low = std::min(low, list.vertices[v].position.y);
         high = std::max(high, list.vertices[v].position.y);
         left = std::min(left, list.vertices[v].position.x);
         right = std::max(right, list.vertices[v].position.x);
     }
-    EXPECT_EQ(high, float(height));
-    EXPECT_GT(low, 0.8f * float(height));
+    EXPECT_EQ(high, float(overlayHeight));
+    EXPECT_GT(low, 0.8f * float(overlayHeight));
     EXPECT_EQ(left, 0.0f);
-    EXPECT_EQ(right, float(width));
+    EXPECT_EQ(right, float(overlayWidth));
     EXPECT_EQ(label.kind, DrawKind::Text);
     EXPECT_EQ(label.text, "Murrel banner");
 
@@ -90,15 +90,15 @@ TEST_F(ServiceOverlayTest, APanelCoversTheScreenOverTheBannerAndShowsItsCloseBut
                 found.push_back(command.text);
         return found;
     };
-    overlay.advance(1.5, width, height);
+    overlay.advance(1.5, overlayWidth, overlayHeight);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Murrel banner", "Kesto video", "Close in 4"}));
-    overlay.advance(3.5, width, height);
+    overlay.advance(3.5, overlayWidth, overlayHeight);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Murrel banner", "Kesto video", "X"}));
     // The backdrop after the banner covers the whole screen.
     const DrawList list = drawn();
     const DrawCommand& backdrop = list.commands[2];
     EXPECT_EQ(list.vertices[backdrop.firstVertex].position, Vec2(0.0f));
-    EXPECT_EQ(list.vertices[backdrop.firstVertex + 2].position, Vec2(width, height));
+    EXPECT_EQ(list.vertices[backdrop.firstVertex + 2].position, Vec2(overlayWidth, overlayHeight));
 }
 
 // The game's state must not see a press that closed a panel, nor any other press on it; a finger
@@ -112,7 +112,8 @@ TEST_F(ServiceOverlayTest, WhileAPanelShowsThePointerGoesToItAndNotToTheGame) {
     ASSERT_EQ(world.input().touchCount(), 1);
     ASSERT_TRUE(overlay.showPanel(std::move(panel)));
 
-    const Vec2 close = middleOf(ServiceOverlay::layout(width, height, BannerPosition::Top).close);
+    const Vec2 close =
+        middleOf(ServiceOverlay::layout(overlayWidth, overlayHeight, BannerPosition::Top).close);
     world.input().touchDown(0, close);
     world.input().mouseDown(close);
     world.step();
@@ -128,7 +129,7 @@ TEST_F(ServiceOverlayTest, WhileAPanelShowsThePointerGoesToItAndNotToTheGame) {
     EXPECT_EQ(world.input().touch(0).phase, TouchPhase::Ended);
     EXPECT_FALSE(overlay.panelShown());
     EXPECT_FALSE(closed) << "the answer waits for the overlay's frame";
-    overlay.advance(0.016, width, height);
+    overlay.advance(0.016, overlayWidth, overlayHeight);
     EXPECT_TRUE(closed);
 
     world.input().touchDown(0, close);
@@ -138,7 +139,8 @@ TEST_F(ServiceOverlayTest, WhileAPanelShowsThePointerGoesToItAndNotToTheGame) {
 
 TEST_F(ServiceOverlayTest, APressThatSlidesOffTheCloseButtonOrIsCancelledClosesNothing) {
     ASSERT_TRUE(overlay.showPanel(interstitial()));
-    const Vec2 close = middleOf(ServiceOverlay::layout(width, height, BannerPosition::Top).close);
+    const Vec2 close =
+        middleOf(ServiceOverlay::layout(overlayWidth, overlayHeight, BannerPosition::Top).close);
     world.input().touchDown(0, close);
     world.input().touchUp(0, {10, 10});
     world.input().touchDown(0, close);

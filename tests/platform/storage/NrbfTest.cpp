@@ -9,9 +9,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+// A namespace of its own, so that these names stay apart from the platform names other test files
+// bring in.
+namespace nrbf_test {
 
-using namespace platform::nrbf;
+using platform::nrbf::BinaryType;
+using platform::nrbf::ClassInfo;
+using platform::nrbf::ClassObject;
+using platform::nrbf::elementsAs;
+using platform::nrbf::FormatError;
+using platform::nrbf::Graph;
+using platform::nrbf::MemberType;
+using platform::nrbf::Object;
+using platform::nrbf::PrimitiveArray;
+using platform::nrbf::primitiveArray;
+using platform::nrbf::PrimitiveType;
+using platform::nrbf::read;
+using platform::nrbf::ReadLimits;
+using platform::nrbf::StringObject;
+using platform::nrbf::StructArray;
+using platform::nrbf::structLayout;
+using platform::nrbf::Value;
+using platform::nrbf::ValueArray;
+using platform::nrbf::write;
 using ::testing::HasSubstr;
 
 MemberType primitiveMember(PrimitiveType type) {
@@ -438,4 +458,4 @@ TEST(NrbfTest, LimitsBoundTheStreamAndTheElementsItMayClaim) {
     EXPECT_THROW(read(nulls.text, strict), FormatError);
 }
 
-} // namespace
+} // namespace nrbf_test

@@ -1,0 +1,1 @@
+// Compiles TestPrecompiled.h once; the test programs reuse the result.
