@@ -36,7 +36,7 @@ void LoadImage::start() {
 }
 
 bool LoadImage::reachable() const {
-    return !services().settings.offline && services().reachability->internetReachable();
+    return services().reachability->internetReachable();
 }
 
 std::string LoadImage::requestUrl(std::string_view path) const {

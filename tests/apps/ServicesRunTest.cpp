@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -104,6 +105,26 @@ TEST_F(ServicesRunTest, WhenTheRunEndsTheRecordersAreBack) {
     session.reset();
     EXPECT_EQ(services().overlay, nullptr);
     EXPECT_NE(dynamic_cast<RecordingServices*>(services().mediation), nullptr);
+}
+
+TEST(ServicesRunnerTest, TheOfflineSettingLeavesTheGameNoReachability) {
+    TemporaryFolder folder;
+    for (const char* offline : {"0", "1"}) {
+        ::setenv("FARMPLAY_OFFLINE", offline, 1);
+        std::string problem;
+        const auto options = farmplay::parseOptions(
+            {"--headless", "--scene", "Example", "--seconds", "1", "--data-dir", (folder.path() / "data").string()},
+            problem);
+        ASSERT_TRUE(options) << problem;
+        const auto session = farmplay::GameSession::prepare(*options, problem);
+        ASSERT_TRUE(session) << problem;
+        if (std::string(offline) == "1")
+            EXPECT_FALSE(services().reachability->internetReachable());
+        else
+            EXPECT_EQ(dynamic_cast<FixedReachability*>(services().reachability), nullptr)
+                << "a real check, not a fixed answer";
+    }
+    ::unsetenv("FARMPLAY_OFFLINE");
 }
 
 TEST(ServicesRunnerTest, ABadServicesVariableStopsTheRunWithOneLine) {

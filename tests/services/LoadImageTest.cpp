@@ -102,17 +102,15 @@ TEST_F(LoadImageTest, OfflineAsksNothingLogsNothingAndALaterSceneKeepsTheValues)
     start();
     const auto fetched = GameManager::Instance().link;
 
-    for (const bool forcedBySetting : {false, true}) {
-        recorder.reachable = forcedBySetting;
-        services().settings.offline = forcedBySetting;
-        recorder.calls.clear();
-        world.log().lines.clear();
-        start();
-        EXPECT_THAT(recorder.calls, ElementsAre("Analytics.initialize()"));
-        EXPECT_THAT(world.log().texts(), IsEmpty());
-        EXPECT_EQ(GameManager::Instance().link, fetched);
-        EXPECT_EQ(GameManager::Instance().boolyesno, "true");
-    }
+    // The offline setting reaches the game as this same answer (ServicesRunTest).
+    recorder.reachable = false;
+    recorder.calls.clear();
+    world.log().lines.clear();
+    start();
+    EXPECT_THAT(recorder.calls, ElementsAre("Analytics.initialize()"));
+    EXPECT_THAT(world.log().texts(), IsEmpty());
+    EXPECT_EQ(GameManager::Instance().link, fetched);
+    EXPECT_EQ(GameManager::Instance().boolyesno, "true");
 }
 
 TEST_F(LoadImageTest, AnswersThatComeLaterAreTakenWhenTheyComeInAnyOrder) {
