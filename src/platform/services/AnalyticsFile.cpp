@@ -11,18 +11,6 @@
 namespace platform {
 
 namespace {
-const char* statusName(ProgressionStatus status) {
-    switch (status) {
-    case ProgressionStatus::Start:
-        return "Start";
-    case ProgressionStatus::Complete:
-        return "Complete";
-    case ProgressionStatus::Fail:
-        return "Fail";
-    }
-    return "?";
-}
-
 double systemSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -55,9 +43,9 @@ void AnalyticsFile::designEvent(std::string_view id) {
 void AnalyticsFile::progressionEvent(ProgressionStatus status, std::string_view progression1,
                                      std::string_view progression2, int score) {
     const std::string id = std::string(progression1) + ":" + std::string(progression2);
-    log_.info("Analytics progression event " + std::string(statusName(status)) + " " + id + " score " +
+    log_.info("Analytics progression event " + std::string(progressionStatusName(status)) + " " + id + " score " +
               std::to_string(score));
-    const Json fields = {{"status", statusName(status)},
+    const Json fields = {{"status", progressionStatusName(status)},
                          {"progression1", std::string(progression1)},
                          {"progression2", std::string(progression2)},
                          {"score", score}};

@@ -7,6 +7,19 @@ namespace platform {
 
 enum class ProgressionStatus { Start, Complete, Fail };
 
+// "Start", "Complete" or "Fail", as logs and records write it.
+inline const char* progressionStatusName(ProgressionStatus status) {
+    switch (status) {
+    case ProgressionStatus::Start:
+        return "Start";
+    case ProgressionStatus::Complete:
+        return "Complete";
+    case ProgressionStatus::Fail:
+        return "Fail";
+    }
+    return "?";
+}
+
 class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;

@@ -8,14 +8,6 @@ namespace {
 
 const char* name(BannerPosition position) { return position == BannerPosition::Top ? "Top" : "Bottom"; }
 const char* name(BannerSize size) { return size == BannerSize::Smart ? "Smart" : "Standard"; }
-const char* name(ProgressionStatus status) {
-    switch (status) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
-    }
-    return "?";
-}
 
 std::string call(std::string_view service, std::string_view operation, std::string_view arguments = {}) {
     std::string text(service);
@@ -102,7 +94,7 @@ void RecordingServices::designEvent(std::string_view id) { calls.push_back(call(
 void RecordingServices::progressionEvent(ProgressionStatus status, std::string_view progression1,
                                          std::string_view progression2, int score) {
     calls.push_back(call("Analytics", "progressionEvent",
-                         join(join(join(name(status), progression1), progression2), std::to_string(score))));
+                         join(join(join(progressionStatusName(status), progression1), progression2), std::to_string(score))));
 }
 
 void RecordingServices::open(std::string_view url) { calls.push_back(call("Links", "open", url)); }
