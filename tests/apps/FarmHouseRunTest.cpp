@@ -66,14 +66,7 @@ struct FarmHouseRun {
     Json dump;
 
     // The dump taken at t.
-    const Json& at(double t) const {
-        for (const Json& scene : dump.at("at"))
-            if (std::abs(scene.at("t").get<double>() - t) < 1e-6)
-                return scene;
-        ADD_FAILURE() << "no dump at " << t;
-        static const Json none = Json::object();
-        return none;
-    }
+    const Json& at(double t) const { return dumpAt(dump, t); }
 };
 
 FarmHouseRun runFarmHouse(const Script& script, double seconds, const std::vector<double>& dumpTimes = {}) {

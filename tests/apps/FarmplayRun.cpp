@@ -1,5 +1,8 @@
 #include "FarmplayRun.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,6 +25,15 @@ std::string contentsOf(const std::filesystem::path& file) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+const platform::Json& dumpAt(const platform::Json& dump, double t) {
+    for (const platform::Json& scene : dump.at("at"))
+        if (std::abs(scene.at("t").get<double>() - t) < 1e-6)
+            return scene;
+    ADD_FAILURE() << "no dump at " << t;
+    static const platform::Json none = platform::Json::object();
+    return none;
 }
 
 const platform::Json* findObject(const platform::Json& dump, const std::string& path) {

@@ -28,6 +28,8 @@ RunResult runFarmplay(const testing_support::TemporaryFolder& folder,
 
 std::string contentsOf(const std::filesystem::path& file);
 
+// The dump a run took at `t` (--dump-at); a test failure and an empty object when there is none.
+const platform::Json& dumpAt(const platform::Json& dump, double t);
 // A scene dump's object at this path of names, or null.
 const platform::Json* findObject(const platform::Json& dump, const std::string& path);
 // The same for an object the test cannot go on without: throws when it is missing.

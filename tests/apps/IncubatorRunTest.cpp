@@ -30,24 +30,8 @@ constexpr double filled = 3.3;
 constexpr double hatching = 7.3; // the first two eggs swapped, the third not yet
 constexpr double opened = 11.8;
 
-const Json& at(const Json& dump, double t) {
-    for (const Json& scene : dump.at("at"))
-        if (std::abs(scene.at("t").get<double>() - t) < 1e-6)
-            return scene;
-    ADD_FAILURE() << "no dump at " << t;
-    static const Json none = Json::object();
-    return none;
-}
-
-const Json* find(const Json& scene, const std::string& path) {
-    for (const Json& entry : scene.at("objects"))
-        if (entry.at("path") == path)
-            return &entry;
-    return nullptr;
-}
-
 bool activeAt(const Json& scene, const std::string& path) {
-    const Json* entry = find(scene, path);
+    const Json* entry = findObject(scene, path);
     EXPECT_NE(entry, nullptr) << "no object " << path;
     return entry && entry->at("active").get<bool>();
 }
@@ -104,7 +88,7 @@ Json* IncubatorRun::dump = nullptr;
 
 TEST_F(IncubatorRun, TheChildFillsEverySpotWithTheDoorsTappedOpen) {
     ASSERT_EQ(run->status, 0) << run->err;
-    const Json& scene = at(*dump, filled);
+    const Json& scene = dumpAt(*dump, filled);
     EXPECT_THAT(spots(scene), ElementsAre("Egg 0", "Egg 1", "Egg 2", "Egg 3"));
     for (const char* door : {"Incubator/Left Door", "Incubator/Right Door"}) {
         EXPECT_TRUE(activeAt(scene, std::string(door) + "/Open"));
@@ -116,7 +100,7 @@ TEST_F(IncubatorRun, TheChildFillsEverySpotWithTheDoorsTappedOpen) {
 
 TEST_F(IncubatorRun, WhileItHatchesTheDoorsAreShutTheLampGlowsAndTheSwappedEggsAreBackInTheNestHidden) {
     ASSERT_EQ(run->status, 0) << run->err;
-    const Json& scene = at(*dump, hatching);
+    const Json& scene = dumpAt(*dump, hatching);
     EXPECT_THAT(spots(scene), ElementsAre("Hatching Egg", "Hatching Egg", "Egg 2", "Egg 3"));
     for (const char* door : {"Incubator/Left Door", "Incubator/Right Door"}) {
         EXPECT_FALSE(activeAt(scene, std::string(door) + "/Open"));
@@ -131,7 +115,7 @@ TEST_F(IncubatorRun, WhileItHatchesTheDoorsAreShutTheLampGlowsAndTheSwappedEggsA
 
 TEST_F(IncubatorRun, WhenTheDoorsOpenEverySpotHoldsAChick) {
     ASSERT_EQ(run->status, 0) << run->err;
-    const Json& scene = at(*dump, opened);
+    const Json& scene = dumpAt(*dump, opened);
     EXPECT_THAT(spots(scene), ElementsAre("Chick", "Chick", "Chick", "Chick"));
     for (const char* door : {"Incubator/Left Door", "Incubator/Right Door"})
         EXPECT_TRUE(activeAt(scene, std::string(door) + "/Open"));
@@ -181,7 +165,7 @@ TEST(IncubatorSecondVisit, FindsTheEggsInTheSpotsAndHatchesThemOnStart) {
                              file.string(), "--dump-at", "1.4"});
     ASSERT_EQ(second.status, 0) << second.err;
     const Json dump = Json::parse(contentsOf(file), nullptr, false);
-    const Json& restored = at(dump, 1.4);
+    const Json& restored = dumpAt(dump, 1.4);
     EXPECT_THAT(spots(restored), ElementsAre("Egg 0", "Egg 1", "Egg 2", "Egg 3"));
     EXPECT_TRUE(activeAt(restored, "Incubator/Left Door/Closed"));
     EXPECT_THAT(spots(dump), ElementsAre("Chick", "Chick", "Chick", "Chick"));
