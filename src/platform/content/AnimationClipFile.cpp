@@ -2,6 +2,7 @@
 
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Json.h"
 
 #include <algorithm>
 #include <climits>

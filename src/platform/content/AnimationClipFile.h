@@ -2,7 +2,7 @@
 // An animation clip from its parsed file (the format is in docs/animation.md).
 
 #include "platform/animation/AnimationClip.h"
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 
 #include <string>
 

@@ -2,7 +2,9 @@
 
 #include "platform/content/AnimationClipFile.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Json.h"
 #include "platform/render/ImageInfo.h"
+#include "platform/scene/Template.h"
 
 #include <cstring>
 

@@ -5,7 +5,6 @@
 #include "platform/animation/AnimationClip.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/Template.h"
 
 #include <filesystem>
 #include <map>
@@ -15,6 +14,8 @@
 #include <string_view>
 
 namespace platform {
+
+struct Template;
 
 struct SpriteSpec {
     std::string art;

@@ -7,6 +7,7 @@
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/scene/Template.h"
 
 #include <charconv>
 #include <cmath>

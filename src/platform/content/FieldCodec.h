@@ -27,6 +27,7 @@ struct AudioClip;
 struct BoneWeight;
 struct Sprite;
 struct Template;
+struct UiCall;
 class ComponentRegistry;
 class Gradient;
 class ProjectSettings;
@@ -141,6 +142,11 @@ template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {
     static void read(const Json& value, std::shared_ptr<const AnimationClip>& out, LoadContext& context);
     static Json write(const std::shared_ptr<const AnimationClip>& value, const WriteContext& context);
+};
+// A button's call (UiCall); the method must be one its target's type has.
+template <> struct FieldCodec<UiCall> {
+    static void read(const Json& value, UiCall& out, LoadContext& context);
+    static Json write(const UiCall& value, const WriteContext& context);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {

@@ -1,6 +1,8 @@
 #pragma once
 // JSON for content files, preferences and dumps, and the reader that names the file on failure.
 
+#include "platform/content/JsonFwd.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -8,8 +10,6 @@
 #include <string>
 
 namespace platform {
-
-using Json = nlohmann::json;
 
 // The parsed file; a ContentError naming it when it is missing or is not valid JSON.
 Json readJsonFile(const std::filesystem::path& file, const std::string& label);

@@ -3,6 +3,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
 
 namespace platform {
 

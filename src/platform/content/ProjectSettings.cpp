@@ -1,6 +1,7 @@
 #include "platform/content/ProjectSettings.h"
 
 #include "platform/content/ContentError.h"
+#include "platform/content/Json.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -118,10 +119,16 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
         reader.fail("firstScene", "\"" + project.firstScene_ + "\" is not in the scene catalogue");
 
     if (settings.contains("game"))
-        project.game_ = reader.require("game", Json::value_t::object, "an object");
+        project.game_ =
+            std::make_shared<const Json>(reader.require("game", Json::value_t::object, "an object"));
     if (settings.contains("services"))
         project.services_ = readServiceSettings(settings["services"], label);
     return project;
+}
+
+const Json& ProjectSettings::gameSettings() const {
+    static const Json absent;
+    return game_ ? *game_ : absent;
 }
 
 int ProjectSettings::sortingLayerId(std::string_view name) const {

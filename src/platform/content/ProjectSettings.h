@@ -2,10 +2,11 @@
 // content/project.json: the sorting layers in draw order, the physics layers, the tags, the
 // scene catalogue, the first scene, the app identifier and the services' settings.
 
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 #include "platform/services/ServiceSettings.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,7 @@ public:
     const std::vector<SceneEntry>& scenes() const { return scenes_; }
     const std::string& firstScene() const { return firstScene_; }
     // Settings the game's own parts read; null when absent.
-    const Json& gameSettings() const { return game_; }
+    const Json& gameSettings() const;
     // The "services" object, defaults for what it leaves out; the environment is not applied.
     const ServiceSettings& services() const { return services_; }
 
@@ -55,7 +56,7 @@ private:
     std::vector<std::string> tags_;
     std::vector<SceneEntry> scenes_;
     std::string firstScene_;
-    Json game_;
+    std::shared_ptr<const Json> game_; // none when absent
     ServiceSettings services_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/content/ProjectSettings.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/Template.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -12,7 +12,7 @@
 // Objects nest at most maximumObjectDepth levels, and templates that name templates at most
 // maximumTemplateNesting levels, so that building a file cannot run out of stack.
 
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/services/AdSimulators.h"
 
+#include "platform/content/Json.h"
+
 #include <cstdio>
 
 namespace platform {

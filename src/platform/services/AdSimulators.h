@@ -6,7 +6,7 @@
 // advance() with the frame's real time, so a run at a fixed frame rate repeats exactly.
 
 #include "platform/Log.h"
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/ServiceOverlay.h"
 

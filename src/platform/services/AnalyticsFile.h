@@ -5,7 +5,7 @@
 // for appending, so a crash can cut only the last line; readers skip a line that does not parse.
 
 #include "platform/Log.h"
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 #include "platform/services/AnalyticsService.h"
 
 #include <filesystem>

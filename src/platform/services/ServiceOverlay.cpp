@@ -1,5 +1,6 @@
 #include "platform/services/ServiceOverlay.h"
 
+#include "platform/content/Json.h"
 #include "platform/render/DrawList.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // else, so both front ends show it, and while a panel shows it takes the pointer: the game gets
 // no press of it, not even the one that closes the panel.
 
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 #include "platform/input/PointerCapture.h"
 #include "platform/render/Color.h"
 #include "platform/services/AdServices.h"

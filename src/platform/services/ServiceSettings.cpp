@@ -1,6 +1,7 @@
 #include "platform/services/ServiceSettings.h"
 
 #include "platform/content/ContentError.h"
+#include "platform/content/Json.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // The services' settings: the "services" object of content/project.json, then the environment
 // (FARMPLAY_STORE_URL, FARMPLAY_PROMO_URL, FARMPLAY_OFFLINE) over it.
 
-#include "platform/content/Json.h"
+#include "platform/content/JsonFwd.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 // sit an image, a text label and/or a button.
 
 #include "platform/Math.h"
-#include "platform/content/ComponentRegistry.h"
+#include "platform/content/MethodArgument.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
@@ -94,11 +94,6 @@ struct UiCall {
     Ref<Component> target;
     std::string method;
     MethodArgument argument;
-};
-
-template <> struct FieldCodec<UiCall> {
-    static void read(const Json& value, UiCall& out, LoadContext& context);
-    static Json write(const UiCall& value, const WriteContext& context);
 };
 
 class UiButton final : public Component {
