@@ -7,6 +7,7 @@
 #include "characters/CharacterBarController.h"
 #include "core/ItemMover.h"
 #include "platform/content/Json.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"

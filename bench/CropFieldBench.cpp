@@ -5,6 +5,7 @@
 
 #include "activities/BroomScript.h"
 #include "activities/FarmManager.h"
+#include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"

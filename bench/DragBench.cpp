@@ -8,8 +8,10 @@
 #include "core/Interactable.h"
 #include "core/ItemMover.h"
 #include "core/PlacingObjectData.h"
+#include "platform/animation/Tweens.h"
 #include "platform/content/Assets.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 

@@ -6,6 +6,7 @@
 
 #include "activities/ChickMachine.h"
 #include "core/ItemMover.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 

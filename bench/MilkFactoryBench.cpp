@@ -7,6 +7,7 @@
 
 #include "core/ItemMover.h"
 #include "core/PlacingObjectData.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 

@@ -5,6 +5,7 @@
 
 #include "TestWorld.h"
 
+#include "platform/physics/Physics2D.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/GameObject.h"
 

@@ -1,5 +1,6 @@
 #include "ServiceBackends.h"
 
+#include "platform/input/Input.h"
 #include "platform/net/SystemHttp.h"
 #include "platform/services/ParentalGate.h"
 #include "platform/services/Services.h"

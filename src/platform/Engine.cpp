@@ -1,13 +1,20 @@
 #include "platform/Engine.h"
 
+#include "platform/animation/Tweens.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/content/SceneLoader.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Lifecycle.h"
+#include "platform/time/RoutineScheduler.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 
@@ -19,11 +26,16 @@ namespace {
 constexpr int maximumRounds = 16;
 } // namespace
 
-Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed)
-    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_), tweens_(time_),
-      loader_(assets, project, registry), active_(std::make_unique<Scene>(*this, "")),
+Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets,
+               std::uint32_t seed)
+    : project_(project), registry_(registry), assets_(assets), input_(std::make_unique<Input>()),
+      random_(seed), uiSystem_(std::make_unique<UiSystem>(*this)), ui_(uiSystem_.get()),
+      routines_(std::make_unique<RoutineScheduler>(time_, log_)), tweens_(std::make_unique<Tweens>(time_)),
+      physics_(std::make_unique<Physics2D>()), recordedAudio_(std::make_unique<RecordingAudio>()),
+      audio_(recordedAudio_.get()), loader_(std::make_unique<SceneLoader>(assets, project, registry)),
+      active_(std::make_unique<Scene>(*this, "")),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
-    recordedAudio_.setClock(time_);
+    recordedAudio_->setClock(time_);
 }
 
 Engine::~Engine() {
@@ -31,31 +43,38 @@ Engine::~Engine() {
     unload(*persistent_);
 }
 
+void Engine::setUi(const UiQueries* ui) {
+    ui_ = ui ? ui : uiSystem_.get();
+}
+void Engine::setAudio(AudioBackend* audio) {
+    audio_ = audio ? audio : recordedAudio_.get();
+}
+
 void Engine::step(float realDeltaSeconds) {
     time_.beginFrame(realDeltaSeconds);
-    input_.beginFrame();
+    input_->beginFrame();
     runStarts();
 
     const int physicsSteps = time_.takePhysicsSteps();
     for (int i = 0; i < physicsSteps; ++i) {
         time_.beginPhysicsStep();
-        input_.beginPhysicsStep();
+        input_->beginPhysicsStep();
         runEach(&Lifecycle::fixedUpdate);
     }
     time_.endPhysicsSteps();
-    input_.endPhysicsSteps();
+    input_->endPhysicsSteps();
 
     runStarts();
     try {
-        uiSystem_.processPointer();
+        uiSystem_->processPointer();
     } catch (const std::exception& error) {
         log_.error(std::string("A button's click failed: ") + error.what());
     }
     routePointer();
     runEach(&Lifecycle::update);
 
-    routines_.resumeDue();
-    tweens_.advance();
+    routines_->resumeDue();
+    tweens_->advance();
     runEach(&Lifecycle::lateUpdate);
     processDestroys();
     compactTracked();
@@ -70,14 +89,14 @@ void Engine::runEach(void (*step)(Component&)) {
 }
 
 void Engine::routePointer() {
-    const PointerState pointer = input_.primaryPointer();
+    const PointerState pointer = input_->primaryPointer();
     if (pointer.pressed) {
         pressedCollider_ = nullptr;
         Camera* camera = mainCamera();
         if (!camera)
             return;
         const Vec3 world = camera->screenToWorldPoint(Vec3(pointer.position, 0.0f));
-        if (Collider2D* target = physics_.pointerTarget(Vec2(world))) {
+        if (Collider2D* target = physics_->pointerTarget(Vec2(world))) {
             pressedCollider_ = target;
             Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Down);
         }
@@ -106,7 +125,7 @@ void Engine::untrack(Component& component) {
         removeCamera(*camera);
     if (auto* renderer = dynamic_cast<Renderer*>(&component))
         removeRenderer(*renderer);
-    uiSystem_.remove(component);
+    uiSystem_->remove(component);
 }
 
 void Engine::compactTracked() {
@@ -209,7 +228,7 @@ void Engine::openScene(std::string_view nameOrPath) {
     }
     const Json description = readJsonFile(file, file.string());
     auto next = std::make_unique<Scene>(*this, name);
-    const std::vector<GameObject*> roots = loader_.buildScene(description, file.string(), *next);
+    const std::vector<GameObject*> roots = loader_->buildScene(description, file.string(), *next);
     unload(*active_);
     active_ = std::move(next);
     Lifecycle::bringToLife(roots);
@@ -238,7 +257,7 @@ void Engine::switchSceneIfDue() {
 
 GameObject& Engine::instantiate(const Template& source, Transform* parent) {
     Scene& target = parent ? parent->gameObject().scene() : *active_;
-    GameObject& root = loader_.buildTemplate(source, target, parent);
+    GameObject& root = loader_->buildTemplate(source, target, parent);
     Lifecycle::bringToLife({&root});
     return root;
 }

@@ -7,21 +7,14 @@
 
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/animation/Tweens.h"
-#include "platform/audio/Audio.h"
-#include "platform/content/SceneLoader.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
-#include "platform/ui/Ui.h"
-#include "platform/ui/UiQueries.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,11 +23,21 @@
 
 namespace platform {
 
+// The services are only declared here: a caller includes the header of the one it uses.
 class Assets;
+class AudioBackend;
 class Camera;
 class ComponentRegistry;
-class Renderer;
+class Input;
+class Physics2D;
 class ProjectSettings;
+class RecordingAudio;
+class Renderer;
+class RoutineScheduler;
+class SceneLoader;
+class Tweens;
+class UiQueries;
+class UiSystem;
 struct Template;
 
 class Engine {
@@ -49,23 +52,23 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    Input& input() { return input_; }
-    const Input& input() const { return input_; }
+    Input& input() { return *input_; }
+    const Input& input() const { return *input_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     // What the touch code asks of the UI: the engine's own UI unless a test gives other answers.
     const UiQueries& ui() const { return *ui_; }
-    void setUi(const UiQueries* ui) { ui_ = ui ? ui : &uiSystem_; }
-    UiSystem& uiSystem() { return uiSystem_; }
-    RoutineScheduler& routines() { return routines_; }
-    Tweens& tweens() { return tweens_; }
-    Physics2D& physics() { return physics_; }
+    void setUi(const UiQueries* ui);
+    UiSystem& uiSystem() { return *uiSystem_; }
+    RoutineScheduler& routines() { return *routines_; }
+    Tweens& tweens() { return *tweens_; }
+    Physics2D& physics() { return *physics_; }
     AudioBackend& audio() { return *audio_; }
     // Without a backend of the front end's, sound is recorded (recordedAudio()).
-    void setAudio(AudioBackend* audio) { audio_ = audio ? audio : &recordedAudio_; }
-    RecordingAudio& recordedAudio() { return recordedAudio_; }
+    void setAudio(AudioBackend* audio);
+    RecordingAudio& recordedAudio() { return *recordedAudio_; }
     const ProjectSettings& project() const { return project_; }
     const ComponentRegistry& registry() const { return registry_; }
     Assets& assets() const { return assets_; }
@@ -149,19 +152,19 @@ private:
     const ComponentRegistry& registry_;
     Assets& assets_;
     Time time_;
-    Input input_;
+    std::unique_ptr<Input> input_;
     Log log_;
     Random random_;
     Screen screen_;
-    UiSystem uiSystem_{*this};
-    const UiQueries* ui_ = &uiSystem_;
-    RoutineScheduler routines_;
-    Tweens tweens_;
-    Physics2D physics_;
-    RecordingAudio recordedAudio_;
-    AudioBackend* audio_ = &recordedAudio_;
+    std::unique_ptr<UiSystem> uiSystem_;
+    const UiQueries* ui_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<Physics2D> physics_;
+    std::unique_ptr<RecordingAudio> recordedAudio_;
+    AudioBackend* audio_;
     Ref<Component> pressedCollider_;
-    SceneLoader loader_;
+    std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> tracked_; // update order: creation order

@@ -4,6 +4,8 @@
 #include "IncubatorStage.h"
 
 #include "core/ItemMover.h"
+#include "platform/animation/Tweens.h"
+#include "platform/audio/Audio.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

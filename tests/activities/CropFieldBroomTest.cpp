@@ -4,6 +4,8 @@
 #include "../core/DragStage.h"
 
 #include "activities/BroomScript.h"
+#include "platform/animation/Tweens.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "characters/AttacherObjects.h"
 #include "characters/CharacterBarController.h"
 #include "characters/CharacterManager.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Ui.h"
 
 #include <gmock/gmock.h>

@@ -4,6 +4,7 @@
 #include "core/CameraController.h"
 #include "core/MainScript.h"
 #include "platform/content/Json.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Services.h"
 

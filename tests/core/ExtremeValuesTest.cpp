@@ -3,6 +3,8 @@
 
 #include "DragStage.h"
 
+#include "platform/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

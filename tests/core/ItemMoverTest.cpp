@@ -2,6 +2,8 @@
 
 #include "DragStage.h"
 
+#include "platform/animation/Tweens.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "TestWorld.h"
 
 #include "core/MainScript.h"
+#include "platform/input/Input.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"

@@ -3,6 +3,8 @@
 
 #include "DragStage.h"
 
+#include "platform/audio/Audio.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

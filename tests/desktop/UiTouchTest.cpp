@@ -4,6 +4,7 @@
 #include "TestWorld.h"
 
 #include "core/MainScript.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
 

@@ -5,6 +5,7 @@
 #include "ServicesStage.h"
 
 #include "platform/net/SystemHttp.h"
+#include "platform/time/RoutineScheduler.h"
 #include "services/GameManager.h"
 
 #include <gmock/gmock.h>

@@ -4,6 +4,7 @@
 #include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Lifecycle.h"
+#include "platform/time/RoutineScheduler.h"
 
 namespace platform {
 

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/RoutineScheduler.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Euler.h"
 #include "platform/Log.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"

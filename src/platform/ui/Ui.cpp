@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/content/ComponentRegistry.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {

@@ -4,6 +4,9 @@
 #include "Near.h"
 #include "TestWorld.h"
 
+#include "platform/animation/Ease.h"
+#include "platform/animation/Tween.h"
+#include "platform/animation/Tweens.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"

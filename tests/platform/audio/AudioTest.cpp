@@ -3,6 +3,7 @@
 
 #include "TestWorld.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ContentError.h"
 #include "platform/scene/GameObject.h"

@@ -5,6 +5,7 @@
 
 #include "core/MainScript.h"
 #include "platform/content/ContentError.h"
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
 

@@ -1,5 +1,6 @@
 #include "TestWorld.h"
 
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
 #include <gmock/gmock.h>

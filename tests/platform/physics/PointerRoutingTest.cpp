@@ -3,7 +3,9 @@
 
 #include "TestWorld.h"
 
+#include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 

@@ -1,5 +1,7 @@
 #include "TestWorld.h"
 
+#include "platform/animation/Ease.h"
+#include "platform/animation/Tweens.h"
 #include "platform/scene/GameObject.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,6 @@
 #include "TestWorld.h"
 
+#include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"

@@ -1,6 +1,7 @@
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/time/RoutineScheduler.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

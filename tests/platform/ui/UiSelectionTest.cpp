@@ -3,6 +3,7 @@
 
 #include "TestWorld.h"
 
+#include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Ui.h"
 
