@@ -1,6 +1,15 @@
 #include "activities/BroomScript.h"
 
 #include "core/Interactable.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
+#include "platform/physics/Bounds.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Color.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 #include <algorithm>
 

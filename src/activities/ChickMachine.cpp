@@ -2,6 +2,15 @@
 
 #include "core/Interactable.h"
 #include "core/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Tweens.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Ui.h"
 #include "props/LockerObject.h"
 
 #include <algorithm>

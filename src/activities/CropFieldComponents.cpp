@@ -1,4 +1,6 @@
 #include "activities/ActivityComponents.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SpriteRenderer.h"
 
 #include "activities/BroomScript.h"
 #include "activities/FarmManager.h"

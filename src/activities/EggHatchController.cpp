@@ -1,5 +1,10 @@
 #include "activities/EggHatchController.h"
 
+#include "platform/Engine.h"
+#include "platform/animation/Animator.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
 namespace farm {
 
 void EggHatchController::start() {

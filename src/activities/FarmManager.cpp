@@ -3,6 +3,13 @@
 #include "core/Interactable.h"
 #include "core/PlacingObjectData.h"
 #include "persistence/HeightOrder.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Template.h"
+#include "platform/scene/Transform.h"
 
 #include <array>
 

@@ -1,4 +1,5 @@
 #include "activities/ActivityComponents.h"
+#include "platform/ui/Ui.h"
 
 #include "activities/ChickMachine.h"
 #include "activities/EggHatchController.h"

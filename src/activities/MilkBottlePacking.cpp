@@ -2,7 +2,13 @@
 
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/Tweens.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace farm {
 

@@ -1,4 +1,5 @@
 #include "activities/ActivityComponents.h"
+#include "platform/animation/Animator.h"
 
 #include "activities/MilkBottlePacking.h"
 #include "activities/MilkFactoryLogic.h"

@@ -3,7 +3,12 @@
 #include "core/Interactable.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 #include <algorithm>
 

@@ -1,6 +1,13 @@
 #include "activities/VegetableController.h"
 
 #include "core/Interactable.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
+#include "platform/render/Color.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace farm {
 

@@ -1,6 +1,11 @@
 #include "characters/AreaSeating.h"
 
 #include "core/PlacingObjectData.h"
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/scene/Transform.h"
 
 namespace farm {
 

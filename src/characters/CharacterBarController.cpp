@@ -6,10 +6,23 @@
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/animation/Tween.h"
+#include "platform/animation/Tweens.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Bounds.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Ui.h"
 
 #include <cstddef>
-#include <memory>
 #include <glm/geometric.hpp>
+#include <memory>
 
 namespace farm {
 

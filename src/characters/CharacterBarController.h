@@ -6,7 +6,9 @@
 // child; a character stands in it as its first child.
 
 #include "core/Platform.h"
-#include "platform/ui/Ui.h"
+#include "platform/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
 
 #include <functional>
 #include <vector>

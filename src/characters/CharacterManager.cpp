@@ -4,6 +4,16 @@
 #include "characters/CharacterBarController.h"
 #include "core/ItemMover.h"
 #include "core/PlacingObjectData.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 #include "platform/content/ProjectSettings.h"
 

@@ -3,6 +3,16 @@
 #include "characters/AreaSeating.h"
 #include "characters/CharacterManager.h"
 #include "core/PlacingObjectData.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/animation/Tweens.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 #include <glm/geometric.hpp>
 

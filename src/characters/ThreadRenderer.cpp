@@ -1,5 +1,10 @@
 #include "characters/ThreadRenderer.h"
 
+#include "platform/Log.h"
+#include "platform/render/PolylineRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
 #include <algorithm>
 
 namespace farm {

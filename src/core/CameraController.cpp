@@ -1,6 +1,14 @@
 #include "core/CameraController.h"
 
 #include "core/MainScript.h"
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/UiQueries.h"
 #include "services/AdsManager.h"
 
 #include <stdexcept>

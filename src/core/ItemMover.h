@@ -5,6 +5,11 @@
 // decides where it lands.
 
 #include "core/Platform.h"
+#include "platform/Math.h"
+#include "platform/physics/Layers.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/time/Routine.h"
 
 namespace farm {
 

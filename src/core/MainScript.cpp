@@ -1,5 +1,12 @@
 #include "core/MainScript.h"
 
+#include "platform/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Ui.h"
+
 #include <stdexcept>
 
 namespace farm {

@@ -1,5 +1,12 @@
 #include "core/PlacingObjectData.h"
 
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/SkinnedSpriteMesh.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
 namespace farm {
 
 int PlacingObjectData::getSortingOrderToPlace() {

@@ -1,27 +1,29 @@
 #pragma once
-// The engine vocabulary the game's behaviours are written in.
-
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/animation/Animator.h"
-#include "platform/animation/Tweens.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/input/Input.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/render/Camera.h"
-#include "platform/render/SkinnedSpriteMesh.h"
-#include "platform/render/SpriteRenderer.h"
-#include "platform/scene/Component.h"
-#include "platform/scene/Event.h"
-#include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
-#include "platform/scene/Transform.h"
-#include "platform/time/Routine.h"
-#include "platform/time/Time.h"
+// The engine's names the game's behaviours are written in, declared but not defined: a file
+// includes the engine headers of what it uses, and a header that only holds a Ref, a pointer or a
+// clip needs nothing more than this.
 
 #include <memory>
+
+namespace platform {
+class Animator;
+class AudioSource;
+class Camera;
+class Collider2D;
+class GameObject;
+class ParticleSystem;
+class PolylineRenderer;
+class SkinnedSpriteMesh;
+class SpriteRenderer;
+class Transform;
+class Tween;
+class UiButton;
+class UiText;
+struct AnimationClip;
+struct AudioClip;
+struct Sprite;
+struct Template;
+} // namespace platform
 
 namespace farm {
 using namespace platform;

@@ -1,5 +1,7 @@
 #include "core/SoundManager.h"
 
+#include "platform/audio/AudioSource.h"
+
 namespace farm {
 
 Ref<SoundManager> SoundManager::instance;

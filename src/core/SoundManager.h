@@ -3,6 +3,8 @@
 // repeating sound at a time on a second source.
 
 #include "core/Platform.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
 
 namespace farm {
 

@@ -4,6 +4,8 @@
 // the others keep their offsets from the first.
 
 #include "core/Platform.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace farm {
 

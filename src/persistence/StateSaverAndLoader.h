@@ -5,6 +5,9 @@
 // settle their items.
 
 #include "core/Platform.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/time/Routine.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,16 @@
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
+#include "platform/Engine.h"
 #include "platform/Euler.h"
+#include "platform/animation/Tween.h"
+#include "platform/animation/Tweens.h"
+#include "platform/physics/Bounds.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 #include <algorithm>
 

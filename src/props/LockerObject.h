@@ -5,6 +5,10 @@
 // events by itself or from the calls of another component.
 
 #include "core/Platform.h"
+#include "platform/Math.h"
+#include "platform/physics/Bounds.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
 
 #include <span>
 #include <utility>

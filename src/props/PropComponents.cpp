@@ -1,5 +1,6 @@
 #include "props/PropComponents.h"
 
+#include "platform/physics/Collider2D.h"
 #include "platform/render/ParticleSystem.h"
 
 #include "props/LockerObject.h"

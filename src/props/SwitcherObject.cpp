@@ -1,7 +1,10 @@
 #include "props/SwitcherObject.h"
 
 #include "core/CameraController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/GameObject.h"
 
 namespace farm {
 
