@@ -8,7 +8,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Template.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Ui.h"
 #include "props/LockerObject.h"

@@ -8,7 +8,6 @@
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Template.h"
 #include "platform/scene/Transform.h"
 
 #include <array>

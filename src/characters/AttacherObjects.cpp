@@ -11,10 +11,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/PolylineRenderer.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Template.h"
 #include "platform/scene/Transform.h"
 
 namespace farm {

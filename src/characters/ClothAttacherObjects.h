@@ -4,7 +4,7 @@
 // put on the points of placing areas like any item.
 
 #include "core/Interactable.h"
-#include "platform/render/Sprite.h"
+#include "core/Platform.h"
 
 #include <memory>
 #include <string>

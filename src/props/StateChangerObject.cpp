@@ -3,7 +3,6 @@
 #include "core/CameraController.h"
 #include "core/SoundManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 
