@@ -5,9 +5,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "platform/ui/Ui.h"
-
-#include <stdexcept>
+#include "platform/ui/UiQueries.h"
 
 namespace farm {
 
@@ -32,8 +30,11 @@ void MainScript::awake() {
 
 void MainScript::onEnable() {
     auto* background = bgTransform ? bgTransform->getComponent<SpriteRenderer>() : nullptr;
-    if (!background)
-        throw std::runtime_error("bgTransform must name the background object, which carries a SpriteRenderer");
+    if (!background) {
+        engine().reportFailure(*this, "onEnable",
+                               "bgTransform must name the background object, which carries a SpriteRenderer");
+        return;
+    }
     maxHeightFromCenter = 0.5f * background->bounds().size.y;
 }
 
