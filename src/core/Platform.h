@@ -2,11 +2,12 @@
 // The engine vocabulary the game's behaviours are written in.
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/Tweens.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/base/Log.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -16,7 +17,6 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Routine.h"
 #include "platform/time/Time.h"

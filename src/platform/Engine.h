@@ -5,10 +5,10 @@
 //   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
 //   routines -> advance tweens -> late destroys -> scene switch.
 
-#include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/animation/Tweens.h"
 #include "platform/audio/Audio.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"

@@ -5,7 +5,7 @@
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "DragStage.h"
 
-#include "platform/Random.h"
+#include "platform/base/Random.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

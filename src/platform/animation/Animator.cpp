@@ -1,7 +1,7 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"

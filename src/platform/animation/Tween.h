@@ -4,7 +4,7 @@
 // along an easing curve. Make tweens through Tweens; configure them right away.
 
 #include "platform/animation/Ease.h"
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 
 #include <functional>
 

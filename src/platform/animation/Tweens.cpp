@@ -1,6 +1,6 @@
 #include "platform/animation/Tweens.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"

@@ -4,8 +4,8 @@
 // made, from the frame after they are made, so two that end in the same frame complete in the
 // order they were started. A tween whose target is destroyed ends silently.
 
-#include "platform/Math.h"
 #include "platform/animation/Tween.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 
 #include <functional>

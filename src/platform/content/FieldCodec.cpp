@@ -1,6 +1,6 @@
 #include "platform/content/FieldCodec.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"

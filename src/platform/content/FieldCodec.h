@@ -3,13 +3,13 @@
 // of the wrong shape fails the load with a message naming the field. Every number a float field
 // takes must be finite and within maximumContentNumber of zero.
 
-#include "platform/Math.h"
+#include "platform/base/Layers.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/content/Json.h"
 #include "platform/content/LoadContext.h"
-#include "platform/physics/Layers.h"
 #include "platform/render/Color.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
 
 #include <array>
 #include <memory>

@@ -4,7 +4,7 @@
 // order, then depth, farther first), then the UI, then what the services show over it (banner,
 // ad panels). Backends only draw the list.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Ui.h"

@@ -1,7 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/scene/GameObject.h"
 

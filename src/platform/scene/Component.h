@@ -3,7 +3,7 @@
 // creation) -> onEnable -> start (before its first frame) -> update every frame / fixedUpdate every
 // physics step -> onDisable -> onDestroy.
 
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/time/Routine.h"
 

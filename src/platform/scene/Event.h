@@ -4,7 +4,7 @@
 // unsubscribing inside a handler changes only later raises. Owners that have been destroyed
 // are passed over.
 
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 
 #include <algorithm>
 #include <array>

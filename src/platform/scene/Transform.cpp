@@ -1,8 +1,8 @@
 #include "platform/scene/Transform.h"
 
 #include "platform/Engine.h"
-#include "platform/Euler.h"
-#include "platform/Log.h"
+#include "platform/base/Euler.h"
+#include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"

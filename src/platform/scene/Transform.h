@@ -2,7 +2,7 @@
 // Position, rotation and scale of an object relative to its parent, and the ordered children.
 // World values are derived from the chain of parents on every read.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/OrderedList.h"
 

@@ -1,6 +1,6 @@
 #include "platform/time/RoutineScheduler.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/time/Time.h"
 

@@ -2,7 +2,7 @@
 // Keeps the running routines and resumes each when its wait is over. A routine ends with the
 // component that owns it; one that throws is ended and reported.
 
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 #include "platform/time/Routine.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // UiRect (anchor in its parent's rectangle, pivot, offset and size in reference pixels); on it
 // sit an image, a text label and/or a button.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"

@@ -1,7 +1,7 @@
 #include "Near.h"
 #include "TestWorld.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/render/Camera.h"

@@ -1,7 +1,7 @@
 #include "Near.h"
 #include "TestWorld.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
