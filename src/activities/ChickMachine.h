@@ -3,7 +3,7 @@
 // lamp glows. Two counters on its front, days and temperature, are for show only.
 
 #include "core/Platform.h"
-#include "platform/scene/Template.h"
+#include "platform/content/Template.h"
 #include "platform/ui/Ui.h"
 #include "props/LockerObject.h"
 

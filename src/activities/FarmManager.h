@@ -3,7 +3,7 @@
 // starts growing on the plot, copied from a template.
 
 #include "core/Platform.h"
-#include "platform/scene/Template.h"
+#include "platform/content/Template.h"
 
 #include <memory>
 #include <string_view>

@@ -4,9 +4,9 @@
 // anywhere else it slides back to where it started.
 
 #include "core/Interactable.h"
+#include "platform/content/Template.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/Template.h"
 
 #include <memory>
 

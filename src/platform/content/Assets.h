@@ -4,8 +4,8 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/content/Template.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/Template.h"
 
 #include <filesystem>
 #include <map>

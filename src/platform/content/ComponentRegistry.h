@@ -4,7 +4,7 @@
 // keeps the one list of resets for the game's process-wide statics.
 
 #include "platform/content/FieldCodec.h"
-#include "platform/content/MethodArgument.h"
+#include "platform/scene/MethodArgument.h"
 
 #include <functional>
 #include <map>

@@ -27,6 +27,7 @@ struct AudioClip;
 struct BoneWeight;
 struct Sprite;
 struct Template;
+struct UiCall;
 class ComponentRegistry;
 class Gradient;
 class ProjectSettings;
@@ -136,6 +137,12 @@ template <> struct FieldCodec<std::shared_ptr<const Template>> {
 template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
     static void read(const Json& value, std::shared_ptr<const AudioClip>& out, LoadContext& context);
     static Json write(const std::shared_ptr<const AudioClip>& value, const WriteContext& context);
+};
+// {"target": "#id:Type", "method": "Name", "argument": 1}: a button's call; the method must be one
+// scene data can call on the target.
+template <> struct FieldCodec<UiCall> {
+    static void read(const Json& value, UiCall& out, LoadContext& context);
+    static Json write(const UiCall& value, const WriteContext& context);
 };
 // An animation's content path.
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {

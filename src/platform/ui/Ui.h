@@ -5,11 +5,11 @@
 // sit an image, a text label and/or a button.
 
 #include "platform/base/Math.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/render/Color.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
+#include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/ui/UiQueries.h"
 
@@ -94,11 +94,6 @@ struct UiCall {
     Ref<Component> target;
     std::string method;
     MethodArgument argument;
-};
-
-template <> struct FieldCodec<UiCall> {
-    static void read(const Json& value, UiCall& out, LoadContext& context);
-    static Json write(const UiCall& value, const WriteContext& context);
 };
 
 class UiButton final : public Component {
