@@ -123,9 +123,6 @@ private:
 
 class ComponentRegistry {
 public:
-    // Knows the engine's own components (Camera, SpriteRenderer, the UI widgets, ...) from the start.
-    ComponentRegistry();
-
     // baseName names an already registered base whose fields and methods the type shares.
     template <class T> ComponentTypeBuilder<T> add(std::string name, std::string_view baseName = {}) {
         ComponentType& type = addType(std::move(name), typeid(T), baseName);
