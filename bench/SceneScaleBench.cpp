@@ -5,7 +5,7 @@
 
 #include "TestWorld.h"
 
-#include "platform/render/DrawList.h"
+#include "platform/FrameDrawing.h"
 #include "platform/scene/GameObject.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 
 #include "game/Game.h"
 #include "persistence/StateSaverAndLoader.h"
+#include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -163,6 +164,11 @@ bool GameSession::finish(double seconds, std::string& problem) {
 
 void GameSession::playThrough(AudioBackend* speakers) {
     sounds_->setOutput(speakers ? *speakers : engine_->recordedAudio());
+}
+
+void GameSession::draw(DrawList& list) {
+    buildDrawList(*engine_, list);
+    services_->drawOver(list);
 }
 
 Json GameSession::dump() const {

@@ -69,7 +69,7 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
     runUntil(4.5);
 
     DrawList list;
-    buildDrawList(session->engine(), list);
+    session->draw(list);
     ASSERT_FALSE(list.commands.empty());
     EXPECT_EQ(list.commands.back().text, "X") << "the panel's close button is the last thing drawn";
 

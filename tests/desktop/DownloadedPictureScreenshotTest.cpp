@@ -7,6 +7,7 @@
 #include "Screenshot.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/scene/GameObject.h"

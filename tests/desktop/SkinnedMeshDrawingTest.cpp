@@ -6,6 +6,7 @@
 #include "OffscreenFixture.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/scene/GameObject.h"

@@ -1,8 +1,8 @@
 #include "PolylineScene.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 

@@ -1,9 +1,9 @@
 #include "Near.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"

@@ -4,8 +4,8 @@
 
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"

@@ -1,6 +1,6 @@
 #include "TestWorld.h"
 
-#include "platform/render/DrawList.h"
+#include "platform/FrameDrawing.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"
 
@@ -26,7 +26,6 @@ class ServiceOverlayTest : public testing::Test {
 protected:
     ServiceOverlayTest() {
         useRecordingServices();
-        services().overlay = &overlay;
         world.engine().screen() = {overlayWidth, overlayHeight};
         world.input().setCapture(&overlay);
         overlay.advance(0.0, overlayWidth, overlayHeight);
@@ -39,6 +38,7 @@ protected:
     DrawList drawn() {
         DrawList list;
         buildDrawList(world.engine(), list);
+        overlay.draw(list);
         return list;
     }
 
