@@ -136,6 +136,19 @@ TEST(ServicesRunnerTest, ABadServicesVariableStopsTheRunWithOneLine) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(ServicesRunnerTest, ABadServicesSettingInTheProjectStopsTheRunNamingTheFileAndTheSetting) {
+    TemporaryFolder folder;
+    Json project = Json::parse(contentsOf(contentFolder() / "project.json"));
+    project["services"] = {{"storeUrl", 3}};
+    const std::filesystem::path file = folder.write("content/project.json", project.dump());
+    std::string problem;
+    const auto options = farmplay::parseOptions(
+        {"--headless", "--seconds", "1", "--content", file.parent_path().string()}, problem);
+    ASSERT_TRUE(options) << problem;
+    EXPECT_EQ(farmplay::GameSession::prepare(*options, problem), nullptr);
+    EXPECT_EQ(problem, file.string() + ": \"services.storeUrl\": expected a string, found a number");
+}
+
 TEST(ServicesRunnerTest, AHeadlessRunsDumpHasTheServicesAtRest) {
     TemporaryFolder folder;
     const auto dumpFile = folder.path() / "dump.json";

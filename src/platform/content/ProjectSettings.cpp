@@ -120,7 +120,7 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
     if (settings.contains("game"))
         project.game_ = reader.require("game", Json::value_t::object, "an object");
     if (settings.contains("services"))
-        project.services_ = readServiceSettings(settings["services"], label);
+        project.services_ = settings["services"];
     return project;
 }
 

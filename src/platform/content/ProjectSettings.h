@@ -3,7 +3,6 @@
 // scene catalogue, the first scene, the app identifier and the services' settings.
 
 #include "platform/content/Json.h"
-#include "platform/services/ServiceSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -37,8 +36,8 @@ public:
     const std::string& firstScene() const { return firstScene_; }
     // Settings the game's own parts read; null when absent.
     const Json& gameSettings() const { return game_; }
-    // The "services" object, defaults for what it leaves out; the environment is not applied.
-    const ServiceSettings& services() const { return services_; }
+    // The "services" object as the file gives it, {} when absent: the services read it themselves.
+    const Json& serviceSettings() const { return services_; }
 
     // -1 when there is no such layer.
     int sortingLayerId(std::string_view name) const;
@@ -56,7 +55,7 @@ private:
     std::vector<SceneEntry> scenes_;
     std::string firstScene_;
     Json game_;
-    ServiceSettings services_;
+    Json services_ = Json::object();
 };
 
 } // namespace platform
