@@ -272,6 +272,17 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return found.empty() ? nullptr : found.front();
 }
 
+bool Engine::hasMethod(const Component& component, std::string_view method) const {
+    return registry_.hasMethod(component, method);
+}
+
+bool Engine::callMethod(Component& component, std::string_view method, const MethodArgument& argument) const {
+    return registry_.call(component, method, argument);
+}
+
+const std::string& Engine::sortingLayerName(int id) const { return project_.sortingLayerName(id); }
+int Engine::sortingLayerId(std::string_view name) const { return project_.sortingLayerId(name); }
+
 void Engine::reportFailure(const Component& component, std::string_view step, std::string_view what) {
     log_.error(registry_.nameOf(component) + "." + std::string(step) + " on \"" + component.gameObject().name() +
                "\" failed: " + std::string(what));

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/RoutineScheduler.h"
@@ -68,6 +69,13 @@ public:
     RecordingAudio& recordedAudio() { return recordedAudio_; }
     const ProjectSettings& project() const { return project_; }
     const ComponentRegistry& registry() const { return registry_; }
+    // Calls by the names scene data gives (delayed invokes, animation events, button clicks), for
+    // the engine's folders that sit below the registry; false when the type has no such method.
+    bool hasMethod(const Component& component, std::string_view method) const;
+    bool callMethod(Component& component, std::string_view method, const MethodArgument& argument = {}) const;
+    // The project's sorting layers by name, for the renderers; -1 for a name it does not have.
+    const std::string& sortingLayerName(int id) const;
+    int sortingLayerId(std::string_view name) const;
     Assets& assets() const { return assets_; }
 
     Scene& activeScene() { return *active_; }

@@ -1,7 +1,6 @@
 #include "platform/time/RoutineScheduler.h"
 
 #include "platform/base/Log.h"
-#include "platform/scene/Component.h"
 #include "platform/time/Time.h"
 
 #include <string>
@@ -31,7 +30,7 @@ RoutineScheduler::~RoutineScheduler() {
         finish(entry->handle);
 }
 
-RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
+RoutineId RoutineScheduler::start(const Object& owner, Routine routine) {
     Routine::Handle handle = routine.release();
     if (!handle)
         return 0;
@@ -126,7 +125,7 @@ void RoutineScheduler::stop(RoutineId id) {
     }
 }
 
-void RoutineScheduler::stopAll(const Component& owner) {
+void RoutineScheduler::stopAll(const Object& owner) {
     for (auto& entry : entries_) {
         if (entry->owner != owner.objectId() || !entry->handle)
             continue;

@@ -10,7 +10,6 @@
 
 namespace platform {
 
-class Component;
 class Log;
 class Time;
 
@@ -22,9 +21,9 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine at once up to its first wait; 0 when it finished right away.
-    RoutineId start(Component& owner, Routine routine);
+    RoutineId start(const Object& owner, Routine routine);
     void stop(RoutineId id);
-    void stopAll(const Component& owner);
+    void stopAll(const Object& owner);
     // Resumes every routine whose wait began before this frame and is over.
     void resumeDue();
     std::size_t runningCount() const;

@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -43,7 +42,7 @@ void UiButton::click() {
         Component* target = call.target.get();
         if (!target)
             continue;
-        if (!engine().registry().call(*target, call.method, call.argument))
+        if (!engine().callMethod(*target, call.method, call.argument))
             log().warning("The button \"" + gameObject().name() + "\" calls \"" + call.method +
                           "\", which its target does not have");
     }
