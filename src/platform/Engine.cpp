@@ -20,8 +20,10 @@ constexpr int maximumRounds = 16;
 } // namespace
 
 Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed)
-    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_), tweens_(time_),
-      loader_(assets, project, registry), active_(std::make_unique<Scene>(*this, "")),
+    : project_(project), registry_(registry), assets_(assets),
+      guard_(log_, [&registry](const Component& component) { return registry.nameOf(component); }), random_(seed),
+      routines_(time_, guard_), tweens_(time_, guard_), loader_(assets, project, registry),
+      active_(std::make_unique<Scene>(*this, "")),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
     recordedAudio_.setClock(time_);
 }
@@ -270,11 +272,6 @@ std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const 
 GameObject* Engine::findWithTag(std::string_view tag) const {
     auto found = findObjectsWithTag(tag);
     return found.empty() ? nullptr : found.front();
-}
-
-void Engine::reportFailure(const Component& component, std::string_view step, std::string_view what) {
-    log_.error(registry_.nameOf(component) + "." + std::string(step) + " on \"" + component.gameObject().name() +
-               "\" failed: " + std::string(what));
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/Guard.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/RoutineScheduler.h"
@@ -52,6 +53,8 @@ public:
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     Log& log() { return log_; }
+    // Every call into game code goes through it.
+    Guard& guard() { return guard_; }
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -115,9 +118,6 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
 
-    // Reports a failure inside a component's step; the frame goes on.
-    void reportFailure(const Component& component, std::string_view step, std::string_view what);
-
 private:
     friend class Camera;
     friend class GameObject;
@@ -151,6 +151,7 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    Guard guard_;
     Random random_;
     Screen screen_;
     UiSystem uiSystem_{*this};

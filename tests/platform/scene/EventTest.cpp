@@ -245,4 +245,34 @@ TEST_F(EventTest, ComponentOwnerIsCalledUntilItsDestroyTakesEffect) {
     EXPECT_EQ(world.log().lines.size(), 0u);
 }
 
+// Its handler follows a reference to an object that is gone.
+class StaleHearer final : public Component {
+public:
+    Ref<Transform> gone;
+    void hear(int) { gone->setLocalPosition(Vec3(1.0f)); }
+};
+
+TEST_F(EventTest, HandlerThatThrowsIsReportedAgainstItsOwnAndLaterSubscribersStillHear) {
+    TestWorld world([](ComponentRegistry& registry) { registry.add<StaleHearer>("StaleHearer"); });
+    Ping ping;
+    GameObject& coop = world.create("Coop", &world.create("Farm").transform());
+    StaleHearer& stale = coop.addComponent<StaleHearer>();
+    stale.gone = world.create("Gone").transform();
+    world.engine().destroy(stale.gone->gameObject());
+    world.step();
+    ping.add(&stale, &StaleHearer::hear);
+    int heard = 0;
+    Hearer& hearer = world.create("Hearer").addComponent<Hearer>();
+    hearer.heard = &heard;
+    ping.add(&hearer, &Hearer::hear);
+    world.create("Announcer").addComponent<Announcer>().event = &ping;
+
+    world.step(2);
+    EXPECT_EQ(heard, 2);
+    const std::string failure =
+        "StaleHearer.event handler on \"Farm/Coop\" failed: the referenced object no longer exists";
+    EXPECT_EQ(world.log().count(failure), 2u);
+    EXPECT_EQ(world.log().lines.size(), 2u);
+}
+
 } // namespace
