@@ -48,11 +48,7 @@ void Engine::step(float realDeltaSeconds) {
     input_.endPhysicsSteps();
 
     runStarts();
-    try {
-        uiSystem_.processPointer();
-    } catch (const std::exception& error) {
-        log_.error(std::string("A button's click failed: ") + error.what());
-    }
+    uiSystem_.processPointer();
     routePointer();
     runEach(&Lifecycle::update);
 

@@ -200,7 +200,7 @@ bool Animator::fire(const AnimationEvent& event, std::size_t index) {
     const int plays = playCount_;
     for (const Ref<Component>& target : targets)
         if (Component* component = target.get())
-            registry.call(*component, event.method, event.argument);
+            registry.call(engine().guard(), "animation event", *component, event.method, event.argument);
     return clip_.get() == clip && playCount_ == plays && isActiveAndEnabled();
 }
 

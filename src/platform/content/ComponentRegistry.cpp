@@ -8,6 +8,7 @@
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Guard.h"
 #include "platform/ui/Ui.h"
 
 #include <charconv>
@@ -221,6 +222,14 @@ bool ComponentRegistry::call(Component& component, std::string_view method, cons
     if (!info)
         return false;
     info->call(component, argument);
+    return true;
+}
+
+bool ComponentRegistry::call(Guard& guard, std::string_view what, Component& component,
+                             std::string_view method, const MethodArgument& argument) const {
+    if (!hasMethod(component, method))
+        return false;
+    guard.run(component.objectId(), what, method, [&] { call(component, method, argument); });
     return true;
 }
 

@@ -19,6 +19,7 @@ namespace platform {
 
 class Component;
 class GameObject;
+class Guard;
 
 struct FieldInfo {
     std::string name;
@@ -150,6 +151,9 @@ public:
     bool hasMethod(const Component& component, std::string_view method) const;
     // False when the component's type has no such method.
     bool call(Component& component, std::string_view method, const MethodArgument& argument = {}) const;
+    // The same through the guard, which reports what the method throws as `what` ("click") running.
+    bool call(Guard& guard, std::string_view what, Component& component, std::string_view method,
+              const MethodArgument& argument = {}) const;
 
     void addStaticsReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
     // Puts every registered process-wide static back to its launch value.

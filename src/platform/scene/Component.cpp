@@ -35,7 +35,7 @@ void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
 namespace {
 Routine callLater(Component& target, std::string method, float delaySeconds) {
     co_await seconds(delaySeconds);
-    target.engine().registry().call(target, method);
+    target.engine().registry().call(target.engine().guard(), "call", target, method);
 }
 } // namespace
 

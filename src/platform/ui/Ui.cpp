@@ -43,7 +43,7 @@ void UiButton::click() {
         Component* target = call.target.get();
         if (!target)
             continue;
-        if (!engine().registry().call(*target, call.method, call.argument))
+        if (!engine().registry().call(engine().guard(), "click", *target, call.method, call.argument))
             log().warning("The button \"" + gameObject().name() + "\" calls \"" + call.method +
                           "\", which its target does not have");
     }
