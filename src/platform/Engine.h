@@ -2,8 +2,10 @@
 // The engine: scenes, the frame loop, time, input, routines, tweens, physics queries and the
 // services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
-//   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
-//   routines -> advance tweens -> late destroys -> scene switch.
+//   none at time scale 0) -> start -> UI presses and clicks -> pointer presses on colliders ->
+//   update -> resume due routines -> advance tweens -> lateUpdate -> destroys -> scene switch.
+// Every call into game code goes through the guard, so a behaviour that throws is reported and
+// the frame goes on.
 
 #include "platform/Log.h"
 #include "platform/Random.h"
