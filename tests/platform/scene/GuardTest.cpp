@@ -87,6 +87,7 @@ protected:
 struct GuardStage {
     TestWorld world{[](ComponentRegistry& registry) {
         registry.add<Tripwire>("Tripwire").method("Trip", &Tripwire::Trip);
+        registry.add<Bystander>("Bystander").method("Hear", &Bystander::hear);
     }};
     Bystander& bystander = world.create("Bystander").addComponent<Bystander>();
     GameObject& farm = world.create("Farm");
@@ -116,7 +117,7 @@ struct GuardCase {
     const char* name;
     const char* running; // the words between the type and the owner
     std::function<void(GuardStage&)> arm;
-    int heard = 0; // by the bystander, subscribed after the tripwire
+    int heard = 0; // by the bystander, called after the tripwire
 };
 
 void PrintTo(const GuardCase& c, std::ostream* out) {
@@ -142,8 +143,15 @@ GuardCase lifecycleStep(const char* name) {
     return {name, name, [name](GuardStage& stage) { stage.trip(name); }};
 }
 
-Tweens::Motion stillMotion() {
-    return {[] {}, [](float, bool) {}};
+// What the tripwire's callbacks run.
+std::function<void()> tripping(GuardStage& stage) {
+    return [&stage] { stage.tripwire->Trip(); };
+}
+
+// A tween of the tripwire, moving nothing unless told.
+Tween& tripwireTween(GuardStage& stage, Tweens::Motion motion = {[] {}, [](float, bool) {}}) {
+    Tripwire& owner = stage.trip();
+    return stage.world.engine().tweens().custom(owner, stage.object.objectId(), 0.02f, std::move(motion));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,32 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
             [](GuardStage& stage) { stage.trip().startRoutine(stage.tripwire->waitForATrippedCondition()); }},
         GuardCase{"tweenStart", "tween start",
                   [](GuardStage& stage) {
-                      Tripwire& owner = stage.trip();
-                      stage.world.engine().tweens().custom(owner, stage.object.objectId(), 0.02f,
-                                                           {[&owner] { owner.Trip(); }, [](float, bool) {}});
+                      tripwireTween(stage, {tripping(stage), [](float, bool) {}});
                   }},
         GuardCase{"tweenUpdate", "tween update",
                   [](GuardStage& stage) {
-                      Tripwire& owner = stage.trip();
-                      stage.world.engine().tweens().custom(owner, stage.object.objectId(), 0.02f,
-                                                           {[] {}, [&owner](float, bool) { owner.Trip(); }});
+                      tripwireTween(stage, {[] {}, [&stage](float, bool) { stage.tripwire->Trip(); }});
                   }},
         GuardCase{"tweenOnStart", "tween onStart",
-                  [](GuardStage& stage) {
-                      Tripwire& owner = stage.trip();
-                      stage.world.engine()
-                          .tweens()
-                          .custom(owner, stage.object.objectId(), 0.02f, stillMotion())
-                          .onStart(owner, [&owner] { owner.Trip(); });
-                  }},
-        GuardCase{"tweenOnComplete", "tween onComplete",
-                  [](GuardStage& stage) {
-                      Tripwire& owner = stage.trip();
-                      stage.world.engine()
-                          .tweens()
-                          .custom(owner, stage.object.objectId(), 0.02f, stillMotion())
-                          .onComplete(owner, [&owner] { owner.Trip(); });
-                  }},
+                  [](GuardStage& stage) { tripwireTween(stage).onStart(*stage.tripwire, tripping(stage)); }},
+        GuardCase{
+            "tweenOnComplete", "tween onComplete",
+            [](GuardStage& stage) { tripwireTween(stage).onComplete(*stage.tripwire, tripping(stage)); }},
         GuardCase{"eventHandler", "event handler",
                   [](GuardStage& stage) {
                       stage.ping.add(&stage.trip(), &Tripwire::hear);
@@ -222,10 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](GuardStage& stage) {
                       auto& button = stage.object.addComponent<UiButton>();
                       button.onClickCalls.push_back({Ref<Component>(stage.trip()), "Trip", {}});
+                      button.onClickCalls.push_back({Ref<Component>(stage.bystander), "Hear", {}});
                       button.onClick.add(&stage.bystander, &Bystander::hear);
                       stage.bystander.inFirstUpdate = [&button] { button.click(); };
                   },
-                  1},
+                  2},
         GuardCase{"animationEvent", "animation event Trip",
                   [](GuardStage& stage) {
                       stage.trip();
@@ -240,14 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GuardOwnerTest, OwnerGoneWithItsSceneIsSaidToBeDestroyed) {
     GuardStage stage;
-    Tripwire& owner = stage.trip();
-    stage.world.engine()
-        .tweens()
-        .custom(owner, stage.object.objectId(), 0.02f, stillMotion())
-        .onComplete(owner, [&stage] {
-            stage.world.openSceneText(R"({"objects": []})");
-            throw std::runtime_error("tripped");
-        });
+    tripwireTween(stage).onComplete(*stage.tripwire, [&stage] {
+        stage.world.openSceneText(R"({"objects": []})");
+        throw std::runtime_error("tripped");
+    });
     stage.world.step(3);
     EXPECT_EQ(stage.world.log().texts(),
               std::vector<std::string>{"tween onComplete on an object that was destroyed failed: tripped"});
