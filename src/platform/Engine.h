@@ -120,6 +120,11 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
 
+    // Reports a failure a behaviour found in its step without throwing, in the guard's words.
+    void reportFailure(const Component& component, std::string_view step, std::string_view what) {
+        guard_.report(component, step, what);
+    }
+
 private:
     friend class Camera;
     friend class GameObject;

@@ -26,12 +26,20 @@ Guard* Guard::of(const Object& owner) {
     return nullptr;
 }
 
+void Guard::report(const Object& owner, std::string_view what, std::string_view message) const {
+    write(owner.objectId(), std::string(what), message);
+}
+
 void Guard::report(ObjectId owner, std::string_view what, std::string_view name,
                    const std::exception_ptr& error) const {
     std::string running(what);
     if (!name.empty())
         running += " " + std::string(name);
-    const std::string failed = " failed: " + messageOf(error);
+    write(owner, running, messageOf(error));
+}
+
+void Guard::write(ObjectId owner, const std::string& running, std::string_view message) const {
+    const std::string failed = " failed: " + std::string(message);
     // Game code may have destroyed its own owner on the way, scene and all.
     const Object* found = Object::find(owner);
     if (const auto* component = dynamic_cast<const Component*>(found))

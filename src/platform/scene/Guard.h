@@ -44,12 +44,16 @@ public:
         return run(owner.objectId(), what, {}, std::forward<Call>(call));
     }
 
+    // A failure game code found without throwing, in the same words.
+    void report(const Object& owner, std::string_view what, std::string_view message) const;
+
     // The guard of the engine a component or game object lives in; null for any other object.
     static Guard* of(const Object& owner);
 
 private:
     void report(ObjectId owner, std::string_view what, std::string_view name,
                 const std::exception_ptr& error) const;
+    void write(ObjectId owner, const std::string& running, std::string_view message) const;
 
     Log& log_;
     TypeName typeName_;
