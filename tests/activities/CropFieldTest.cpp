@@ -1,7 +1,7 @@
 // The crop field: a seed settling on a plot goes home and the plant its name calls for grows on
 // the plot; the plant lets its vegetable out onto the plot, fades its dirt and goes.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "activities/FarmManager.h"
 #include "activities/VegetableController.h"

@@ -1,7 +1,7 @@
 // Threaded items on the drag stage: the thread from its post to the item's tip, drawn through the
 // five points of templates/thread.json, and where the item goes when it is let go.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
 #include "characters/ThreadRenderer.h"

@@ -3,7 +3,7 @@
 // The bar is 2 units tall; hidden, it sits just below the background (centre y = -6); open, it
 // is raised to y = -4 while the camera goes down to y = -2. Its five slots are 2 units apart.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
 #include "characters/CharacterBarController.h"
@@ -609,12 +609,13 @@ namespace {
 // The closing the bar starts with ends while a child already carries an apple: the camera stays
 // still under the finger until the apple is let go.
 TEST(CharacterBarTest, TheStartUpClosingLeavesPanningBlockedWhileAnItemIsCarried) {
-    DragStage stage({}, barScene({}, Json::array({{{"name", "Apple"},
-                                                   {"transform", {{"position", {-3, 0}}}},
-                                                   {"components",
-                                                    {{{"type", "SpriteRenderer"}, {"sprite", "art/items/apple.svg"}},
-                                                     {{"type", "BoxCollider2D"}, {"size", {1, 1}}},
-                                                     {{"type", "Interactable"}}}}}})));
+    DragStage stage(
+        {}, barScene({}, Json::array({{{"name", "Apple"},
+                                       {"transform", {{"position", {-3, 0}}}},
+                                       {"components",
+                                        {{{"type", "SpriteRenderer"}, {"sprite", "art/items/apple.svg"}},
+                                         {{"type", "BoxCollider2D"}, {"size", {1, 1}}},
+                                         {{"type", "Interactable"}}}}}})));
     stage.press({-3, 0});
     ASSERT_EQ(farm::ItemMover::selectedItem.get(), &stage.object("Apple"));
     stage.world.run(slide + 0.1f);

@@ -2,7 +2,7 @@
 // swinging door that turns to its open angle, and the items of their areas that are locked
 // while they are closed.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "core/CameraController.h"
 #include "core/ItemMover.h"
