@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SeedOnAPlot,
                                            SeedCase{"WheatSeed", "WheatPlant", "Wheat"},
                                            SeedCase{"Pebble", "CabbagePlant", "Cabbage"},
                                            SeedCase{"cornseed", "CabbagePlant", "Cabbage"}),
-                         [](const auto& info) { return std::string(info.param.seed); });
+                         [](const auto& row) { return std::string(row.param.seed); });
 
 TEST(CropFieldEdges, ASeedWithoutItsTemplateGoesHomeAndNothingGrows) {
     CropField field("CornSeed", Json::array({"templates/crop-field/cabbage-plant.json"}));

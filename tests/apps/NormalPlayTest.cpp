@@ -2,6 +2,7 @@
 // the opening view and lets it go where it fits, then pans the scene to one end and the other.
 // The game must log nothing but its info diagnostics on the way; the dump's log has the levels.
 
+#include "CaseName.h"
 #include "FarmplayRun.h"
 #include "TestWorld.h"
 
@@ -70,10 +71,10 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
     const ChildPlay& play = GetParam();
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    const RunResult run = runFarmplay(
-        folder, {"--headless", "--scene", play.scene, "--seconds", std::to_string(play.seconds), "--input",
-                 (fixtures / play.script).string(), "--dump", dump.string(), "--data-dir",
-                 (folder.path() / "data").string()});
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", play.scene, "--seconds", std::to_string(play.seconds),
+                             "--input", (fixtures / play.script).string(), "--dump", dump.string(),
+                             "--data-dir", (folder.path() / "data").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -97,6 +98,6 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, NormalPlayTest, ::testing::ValuesIn(plays),
-                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+                         [](const auto& row) { return caseName(row.param.scene); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // Threaded items on the drag stage: the thread from its post to the item's tip, drawn through the
 // five points of templates/thread.json, and where the item goes when it is let go.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
@@ -191,7 +192,7 @@ TEST_P(ThreadDropTest, LandsOrSlidesHome) {
         EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(threadDrops));
+INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(threadDrops), RowName());
 
 } // namespace
 
@@ -285,6 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadThread{"no polyline renderer",
                                 {{"ThreadTemplate", "templates/lineless.json"}},
                                 "\"Thread\" has no PolylineRenderer to draw its thread"},
-                      BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}));
+                      BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}),
+    RowName());
 
 } // namespace

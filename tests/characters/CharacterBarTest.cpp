@@ -3,6 +3,7 @@
 // The bar is 2 units tall; hidden, it sits just below the background (centre y = -6); open, it
 // is raised to y = -4 while the camera goes down to y = -2. Its five slots are 2 units apart.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
@@ -318,8 +319,7 @@ TEST_P(ScrollTest, ABarTouchScrollsWithinTheLimits) {
     EXPECT_FALSE(farm::CameraController::stop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, ScrollTest, ::testing::ValuesIn(scrolls),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, ScrollTest, ::testing::ValuesIn(scrolls), RowName());
 
 TEST(CharacterBarTest, ScrollingOffStretchesTheBarToTheViewWithSlicedDrawing) {
     BarStage stage({.fields = {{"isScrollingOff", true}}});
@@ -401,8 +401,7 @@ TEST_P(GapTest, CharactersStepAsideUnderOneTakenFromTheBar) {
     EXPECT_EQ(farm::ItemMover::selectedItem, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, GapTest, ::testing::ValuesIn(gaps),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, GapTest, ::testing::ValuesIn(gaps), RowName());
 
 // A character stepping aside slides over from where it stood rather than jumping.
 TEST(CharacterBarTest, ACharacterSteppingAsideSlidesToItsNewSlot) {
@@ -456,8 +455,7 @@ TEST_P(SeatTest, ACharacterFromTheSceneIsSeatedAtTheNearestFreeSlot) {
     EXPECT_THAT(pig.localScale(), IsNear(Vec3(0.7f, 0.7f, 1.0f)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, SeatTest, ::testing::ValuesIn(seats),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, SeatTest, ::testing::ValuesIn(seats), RowName());
 
 // The character put beside another on a full bar's slot 0 grows, shrinks and can be taken out
 // like the others.
@@ -550,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(Bars, NotTakenTest,
                                            NotTaken{"a character let go above the bar",
                                                     characterObject("Pig", Vec2(0, 1)),
                                                     Vec2(0, openBarY + 1.5f)}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         RowName());
 
 // Pressing the button with a character held over the open bar seats it first, then closes the bar.
 TEST(CharacterBarTest, TheButtonSeatsACharacterHeldOverTheBarThenCloses) {

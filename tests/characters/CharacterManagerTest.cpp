@@ -2,6 +2,7 @@
 // (areas around and below it, ground, back to the bar or to where it was picked up), its own
 // height ordering and the hand-sorting events of its clips.
 
+#include "CaseName.h"
 #include "CharacterStage.h"
 
 #include "characters/CharacterBarController.h"
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WornAtStart{"the second", {false, true, false}, 0, 1},
                       WornAtStart{"two active: the later", {false, true, true}, 0, 2},
                       WornAtStart{"none active keeps the scene's number", {false, false, false}, 1, 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    RowName());
 
 TEST_F(CharacterTest, ChangeMyDressToShowsOnlyThatOutfitAndLeavesTheNumberToTheCaller) {
     farmer().ChangeMyDressTo(2);
@@ -338,8 +339,7 @@ TEST_P(CharacterDropTest, LandsWhereTheDropFindsAPlace) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(characterDrops),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(characterDrops), RowName());
 
 TEST(CharacterOwnPartsTest, ADropSwitchesOnTheHandsAndHerOwnArea) {
     Json farmer = farmerObject({-6, 1});
@@ -400,8 +400,7 @@ TEST_P(AnimationLockedDropTest, NeverEntersAnArea) {
     EXPECT_EQ(stage.world.log().count(resetting), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, AnimationLockedDropTest, ::testing::ValuesIn(groundedDrops),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Drops, AnimationLockedDropTest, ::testing::ValuesIn(groundedDrops), RowName());
 
 struct BarReturn {
     const char* name;
@@ -485,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Drag_Layer",
                                 barScale,
                                 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    RowName());
 
 struct Neighbour {
     Vec2 offset; // from the farmer at (0, 0)
@@ -528,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbours{"two behind: the later decides, lower or not", {{{0, 0.1f}, 50}, {{0, 0.15f}, 30}}, 530},
         Neighbours{"two behind the other way round", {{{0, 0.15f}, 30}, {{0, 0.1f}, 50}}, 550},
         Neighbours{"one of her own name is herself", {{{0, 0.1f}, 50, "Farmer"}}, 500}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    RowName());
 
 TEST_F(CharacterTest, HandSortingLatchesUntilTheAnimatorEventValuesAreReset) {
     const auto& type = *stage.world.registry().find("CharacterManager");

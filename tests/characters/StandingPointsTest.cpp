@@ -1,6 +1,7 @@
 // The character bar's standing points: which slot is nearest to a dragged character, taken or not,
 // and which free slot a character goes back to.
 
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "characters/CharacterBarController.h"
@@ -81,8 +82,7 @@ TEST_P(StandingPointsTest, FindsTheNearestSlotAndTheNearestFreeSlot) {
     EXPECT_EQ(bar->FindTheNearestChild_WithoutParent(dragged->transform()), search.nearestFree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, StandingPointsTest, ::testing::ValuesIn(searches),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, StandingPointsTest, ::testing::ValuesIn(searches), RowName());
 
 // The distance is the 3D one: a slot level with the character but far in depth loses to a nearer
 // one above it.

@@ -1,6 +1,7 @@
 // An item's own bookkeeping: its drawing order as a whole, its home, the radius its drops search
 // and the sounds it is placed with.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include "platform/Random.h"
@@ -48,6 +49,7 @@ TEST(InteractableSortingTest, TheLowestAndHighestOrdersCountEveryPartSwitchedOff
 }
 
 struct ShiftCase {
+    const char* name;
     int to;
     int hat;
     int doll;
@@ -69,9 +71,12 @@ TEST_P(SortingShiftTest, AMoveToAnOrderKeepsThePartsApartAndPutsThemAllOnTheLaye
         EXPECT_EQ(renderer->sortingLayerName(), "Default");
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SortingShiftTest,
-                         ::testing::Values(ShiftCase{20, 20, 22, 24}, ShiftCase{-3, -3, -1, 1},
-                                           ShiftCase{5, 5, 7, 9}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SortingShiftTest,
+    ::testing::Values(ShiftCase{.name = "to 20", .to = 20, .hat = 20, .doll = 22, .arm = 24},
+                      ShiftCase{.name = "to minus 3", .to = -3, .hat = -3, .doll = -1, .arm = 1},
+                      ShiftCase{.name = "to 5", .to = 5, .hat = 5, .doll = 7, .arm = 9}),
+    RowName());
 
 // A toy on a turned shelf; the scene puts it at (1, 0.5) with scale 0.8, undraggable, drawn at
 // 3 and 6 on "Character_Layer". Before its first frame it is turned to 15 degrees and moved.
@@ -219,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
             "a skinned mesh when there is no sprite",
             withParts(nullptr, Json::array({spritePart("Arm", twoUnitEgg(), true, "SkinnedSpriteMesh")})),
             0.45f, true}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+    RowName());
 
 // An item resolved onto a pad's point, with the sounds of each case.
 struct SoundCase {
@@ -280,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"item loop", {}, true, {"music-box"}, true, {"play music-box looping on Toy"}},
         SoundCase{"nothing to play", {}, false, {}, false, {}},
         SoundCase{"a looping item without sounds", {}, false, {}, true, {}}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+    RowName());
 
 TEST(InteractableSoundTest, OnlyALoopingItemGetsItsOwnSourceAndItIsQuietUntilPlaced) {
     DragStage looping = soundStage({}, false, {"music-box"}, true);
@@ -329,6 +334,6 @@ TEST_P(SoundPickTest, PicksFollowTheEnginesSeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SoundPickTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "AreaSounds" : "ItemSounds"; });
+                         [](const auto& row) { return row.param ? "AreaSounds" : "ItemSounds"; });
 
 } // namespace

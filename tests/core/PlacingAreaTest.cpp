@@ -1,6 +1,7 @@
 // A placing area's own rules: the order placed items are drawn at, its points, its collider and
 // its looping sound.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include <gmock/gmock.h>
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"a skinned mesh alone", false, true, false, 0, 4},
                       OrderCase{"manual mode keeps its order", true, true, true, 15, 15},
                       OrderCase{"no reference keeps the configured order", false, false, false, 6, 6}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+    RowName());
 
 TEST(PlacingOrderFollowTest, TheOrderFollowsTheReferenceAtEveryRead) {
     DragStage stage({}, Json::array({orderArea({"a sprite", true, false, false, 0, 8})}));

@@ -2,6 +2,7 @@
 // swinging door that turns to its open angle, and the items of their areas that are locked
 // while they are closed.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include "core/CameraController.h"
@@ -150,7 +151,7 @@ TEST_F(LockerTest, EveryLockerStartsClosedWithItsItemsLockedWhateverTheFileShows
 
 // Where a touch on the closed cupboard at (3, 0) opens it, by the region its pictures give.
 struct PictureTouch {
-    const char* what;
+    const char* name;
     bool colliderBased;
     float pictureZ;
     Vec2 touch;
@@ -158,7 +159,7 @@ struct PictureTouch {
 };
 
 void PrintTo(const PictureTouch& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class PictureTouchTest : public LockerTest, public ::testing::WithParamInterface<PictureTouch> {};
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureTouch{"BeyondTheCollider", true, 0.0f, {4.0f, 0.0f}, false},
                       PictureTouch{"PictureNotAtDepthZero", false, 1.0f, {3.0f, 0.0f}, false},
                       PictureTouch{"ColliderNotAtDepthZero", true, -0.5f, {3.0f, 0.0f}, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    RowName());
 
 TEST_F(LockerTest, APictureLockerClosesFromTheOpenPictureAndLocksItsItems) {
     open(cupboard());

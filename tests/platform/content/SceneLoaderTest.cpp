@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Near.h"
 #include "TestWorld.h"
 
@@ -559,16 +560,14 @@ std::string nestedObjects(int levels) {
     return R"({"objects": [)" + json + "]}";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(badFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Numbers, BadSceneFileTest, ::testing::ValuesIn(badNumbers()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(badFiles()), RowName());
+INSTANTIATE_TEST_SUITE_P(Numbers, BadSceneFileTest, ::testing::ValuesIn(badNumbers()), RowName());
 INSTANTIATE_TEST_SUITE_P(Nesting, BadSceneFileTest,
                          ::testing::Values(BadFileCase{
                              "objectsNested201Deep",
                              nestedObjects(maximumObjectDepth + 1),
                              {R"(object "Level 201" (id "level201"))", "at most 200"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(SceneLoaderTest, ObjectsNestedAsDeepAsAllowedLoadLiveAndGo) {
     bench.open("deep.json", nestedObjects(maximumObjectDepth));

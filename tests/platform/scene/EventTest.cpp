@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/Event.h"
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"removeFromEmptyDoesNothing", {}, {{'a', 'f'}}, {}},
         ListCase{"removeEverything", {{'a', 'f'}, {'b', 'f'}}, {{'b', 'f'}, {'a', 'f'}}, {}},
         ListCase{"addAfterRemoveGoesLast", {{'a', 'f'}, {'b', 'f'}}, {{'a', 'f'}}, {"b.first(7)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(EventTest, ResubscribingAfterRemovalPutsTheEntryLast) {
     EventListener a("a"), b("b");

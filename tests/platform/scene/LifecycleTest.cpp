@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
@@ -497,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Delays, DelayedDestroyTest,
                                            DelayCase{"halfSpeed", 0.5f, 0.5f, 0.9f, 0.2f},
                                            DelayCase{"doubleSpeed", 2.0f, 1.0f, 0.45f, 0.1f},
                                            DelayCase{"stopped", 0.0f, 0.5f, 10.0f, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Scene files carry journals here, so the engine gets a registry that knows them.
 class FileBench {

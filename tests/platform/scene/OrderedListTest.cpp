@@ -1,10 +1,11 @@
+#include "CaseName.h"
+
 #include "platform/scene/OrderedList.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ protected:
 };
 
 struct EditCase {
-    const char* what;
+    const char* name;
     const char* added;
     const char* removed;
     const char* addedAfter; // before anything reads the list again
@@ -88,13 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"one removed then added again goes last", "abcd", "b", "b", "acdb"},
                       EditCase{"a member twice, or one never added", "abc", "bbg", "", "ac"},
                       EditCase{"a member added twice is in once", "abca", "", "", "abc"}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        return name;
-    });
+    testing_support::RowName());
 
 TEST_F(OrderedListTest, ReadsBetweenRemovalsSeeEachStep) {
     add("abcde");

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/render/Camera.h"
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, RefEqualityTest,
                                            EqualityCase{"deadAndNull", 'd', '0', true},
                                            EqualityCase{"twoDifferentDead", 'd', 'e', true},
                                            EqualityCase{"nullAndNull", '0', '0', true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(RefTest, DeadRefComparesEqualToNullptr) {
     auto probe = std::make_unique<Probe>();

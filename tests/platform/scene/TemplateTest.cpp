@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Near.h"
 #include "TestWorld.h"
 
@@ -322,8 +323,7 @@ std::vector<BadTemplateCase> badTemplates() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(badTemplates()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(badTemplates()), RowName());
 
 TEST_F(TemplateTest, InstantiatingABadTemplateThrowsAndLeavesNothingBehind) {
     bench.write("templates/bad.json", R"({"object": {"name": "Cart", "children": [

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/content/ContentError.h"
@@ -125,7 +126,7 @@ private:
 };
 
 struct FolderChoice {
-    const char* what;
+    const char* name;
     std::optional<std::string> chosen;
     std::optional<std::string> farmplayDataDir;
     std::optional<std::string> xdgDataHome;
@@ -134,7 +135,7 @@ struct FolderChoice {
 };
 
 void PrintTo(const FolderChoice& choice, std::ostream* out) {
-    *out << choice.what;
+    *out << choice.name;
 }
 
 class DataFolderTest : public ::testing::TestWithParam<FolderChoice> {};
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "/home/kid/.local/share/com.example.farm"},
                       FolderChoice{"home", std::nullopt, std::nullopt, std::nullopt, "/home/kid",
                                    "/home/kid/.local/share/com.example.farm"}),
-    [](const ::testing::TestParamInfo<FolderChoice>& info) { return std::string(info.param.what); });
+    RowName());
 
 // --- picture sizes ------------------------------------------------------------------------
 
@@ -184,7 +185,7 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height, const char* chu
 }
 
 struct PictureCase {
-    const char* what;
+    const char* name;
     const char* fileName;
     std::string bytes;
     std::optional<Vec2> size; // nothing when the size cannot be read
@@ -192,7 +193,7 @@ struct PictureCase {
 };
 
 void PrintTo(const PictureCase& picture, std::ostream* out) {
-    *out << picture.what;
+    *out << picture.name;
 }
 
 class ImageSizeTest : public ::testing::TestWithParam<PictureCase> {};
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"svgTextNamedOtherwise", "cow.txt", R"(<svg width="3" height="4">)", std::nullopt,
                     "neither a PNG nor an SVG"},
         PictureCase{"emptyFile", "empty.png", "", std::nullopt, "neither a PNG nor an SVG"}),
-    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.what); });
+    RowName());
 
 TEST(ImageSizeErrorsTest, AMissingFileCannotBeOpened) {
     TemporaryFolder folder;

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
@@ -155,9 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, TimedWaitTest,
                                            TimedWait{"realTimeHalfSpeed", true, 0.5f, fps60, 3},
                                            TimedWait{"realTimePaused", true, 0.0f, fps60, 3},
                                            TimedWait{"realTimeAt100fps", true, 1.0f, 0.01f, 5}),
-                         [](const ::testing::TestParamInfo<TimedWait>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 TEST_F(RoutineTest, UntilIsCheckedEachFrameAfterUpdate) {
     bool ready = false;

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
@@ -121,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhysicsStepPatternTest,
                                            StepPattern{"fps100", 0.01f, 1.0f, {0, 1}},
                                            StepPattern{"doubleSpeed", 0.02f, 2.0f, {2}},
                                            StepPattern{"halfSpeed", 0.02f, 0.5f, {0, 1}}),
-                         [](const ::testing::TestParamInfo<StepPattern>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 TEST_F(TimeTest, InsideAPhysicsStepDeltaTimeIsTheFixedStep) {
     time().setTimeScale(0.5f);
