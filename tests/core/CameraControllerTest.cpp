@@ -121,12 +121,12 @@ public:
     }
 
     Vec3 camera() { return world.find("Main Camera")->transform().worldPosition(); }
-    float centre() const { return setup_.screenWidth / 2.0f; }
+    float centre() const { return static_cast<float>(setup_.screenWidth) / 2.0f; }
 
     TestWorld world;
 
 private:
-    float y() const { return setup_.screenHeight / 2.0f; }
+    float y() const { return static_cast<float>(setup_.screenHeight) / 2.0f; }
 
     PanSetup setup_;
     PhysicsStepCounter* counter_ = nullptr;
@@ -342,7 +342,7 @@ TEST(CameraControllerTest, PanFollowsTheFingerAtAnyFrameRate) {
             pan.down(960);
             pan.frame();
             for (int i = 1; i <= 30; ++i)
-                pan.moveTo(960 - 20.0f * i);
+                pan.moveTo(960 - 20.0f * static_cast<float>(i));
             pan.frames(10);
             expectCameraAt(pan, 600.0f / PanWorld::pixelsPerUnit);
             pan.lift(360);

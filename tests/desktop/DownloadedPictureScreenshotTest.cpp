@@ -74,16 +74,17 @@ TEST(DownloadedPictureScreenshotTest, AUiImageCarryingADecodedPngShowsItsPixels)
     const auto picture = Picture::load(file);
     ASSERT_TRUE(picture);
 
-    struct Probe {
+    struct PictureProbe {
         const char* what;
         int x, y; // from the bottom left
         const char* colour;
     };
-    for (const Probe& probe :
-         {Probe{"the top left pixel", 150, 200, "#ff0000"}, Probe{"the top right pixel", 250, 200, "#00ff00"},
-          Probe{"the bottom left pixel", 150, 100, "#0000ff"},
-          Probe{"the bottom right pixel", 250, 100, "#ffff00"}, Probe{"beside the image", 50, 150, "#000000"},
-          Probe{"above the image", 200, 275, "#000000"}}) {
+    for (const PictureProbe& probe : {PictureProbe{"the top left pixel", 150, 200, "#ff0000"},
+                                      PictureProbe{"the top right pixel", 250, 200, "#00ff00"},
+                                      PictureProbe{"the bottom left pixel", 150, 100, "#0000ff"},
+                                      PictureProbe{"the bottom right pixel", 250, 100, "#ffff00"},
+                                      PictureProbe{"beside the image", 50, 150, "#000000"},
+                                      PictureProbe{"above the image", 200, 275, "#000000"}}) {
         const Rgba pixel = picture->at(probe.x, probe.y);
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << probe.x << ", " << probe.y
                                                << ") is " << describe(pixel) << ", not " << probe.colour;

@@ -65,16 +65,16 @@ TEST(SkinnedMeshDrawingTest, ABentArmIsDrawnWhereItsBonesPutIt) {
     buildDrawList(world.engine(), list);
     drawer.draw(list);
 
-    struct Probe {
+    struct ArmProbe {
         const char* what;
         int x, y;
         const char* colour;
     };
-    for (const Probe& probe :
-         {Probe{"the upper arm", 85, 30, "#0000ff"}, Probe{"the forearm, raised", 100, 40, "#ff0000"},
-          Probe{"the hand, raised", 100, 48, "#ff0000"}, Probe{"above the hand", 100, 55, "#000000"},
-          Probe{"where the straight forearm would be", 115, 30, "#000000"},
-          Probe{"beside the raised forearm", 110, 40, "#000000"}}) {
+    for (const ArmProbe& probe :
+         {ArmProbe{"the upper arm", 85, 30, "#0000ff"}, ArmProbe{"the forearm, raised", 100, 40, "#ff0000"},
+          ArmProbe{"the hand, raised", 100, 48, "#ff0000"}, ArmProbe{"above the hand", 100, 55, "#000000"},
+          ArmProbe{"where the straight forearm would be", 115, 30, "#000000"},
+          ArmProbe{"beside the raised forearm", 110, 40, "#000000"}}) {
         const Rgba pixel = screen.at(probe.x, probe.y);
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << probe.x << ", " << probe.y
                                                << ") is " << describe(pixel) << ", not " << probe.colour;

@@ -70,7 +70,9 @@ std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rg
         appendBigEndian(file, static_cast<std::uint32_t>(data.size()));
         const std::string typed = std::string(type) + data;
         file += typed;
-        appendBigEndian(file, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
+        appendBigEndian(file,
+                        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                         static_cast<uInt>(typed.size()))));
     };
     std::string header;
     appendBigEndian(header, width);

@@ -12,7 +12,7 @@ using namespace platform;
 constexpr float gradientTolerance = 1e-5f;
 const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
 
-struct Case {
+struct GradientCase {
     const char* what;
     std::vector<GradientColorKey> colorKeys;
     std::vector<GradientAlphaKey> alphaKeys;
@@ -22,7 +22,7 @@ struct Case {
 
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-const Case cases[] = {
+const GradientCase gradientCases[] = {
     {"the first key at 0", {{0, red}, {1, blue}}, {{0, 1}, {1, 1}}, 0.0f, red},
     {"the last key at 1", {{0, red}, {1, blue}}, {{0, 1}, {1, 1}}, 1.0f, blue},
     {"a quarter of the way", {{0, red}, {1, blue}}, {{0, 1}, {1, 1}}, 0.25f, {0.75f, 0, 0.25f, 1}},
@@ -50,7 +50,7 @@ const Case cases[] = {
 };
 
 TEST(GradientTest, ColoursAreLinearBetweenKeysAndClampedOutsideThem) {
-    for (const Case& c : cases) {
+    for (const GradientCase& c : gradientCases) {
         SCOPED_TRACE(c.what);
         Gradient gradient;
         gradient.setKeys(c.colorKeys, c.alphaKeys);

@@ -91,8 +91,8 @@ TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
 }
 
 TEST_F(RoutineTest, ARoutineThatNeverWaitsIsOverAtOnce) {
-    auto body = [](Runner& runner) -> Routine {
-        runner.note("done");
+    auto body = [](Runner& owner) -> Routine {
+        owner.note("done");
         co_return;
     };
     EXPECT_EQ(runner->startRoutine(body(*runner)), 0u);
