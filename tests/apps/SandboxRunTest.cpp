@@ -148,14 +148,33 @@ TEST_P(SandboxLandingTest, EachItemEndsWhereItsDropPathLeadsIt) {
 
 // Heights order items as |540 - trunc(100 y)| under the 10.8-unit background, and scale them by
 // 0.9 + 0.1 * clamp(y / -2.6) on the ground and the table.
-INSTANTIATE_TEST_SUITE_P(
-    Items, SandboxLandingTest,
-    ::testing::Values(Landing{"Shelf/Point 2/Milk Bottle", "Shelf/Point 2", {-1.1f, 0.56f, 0.0f}, 1.0f, 11},
-                      Landing{"Radio", nullptr, {-6.0f, -2.6f, 0.0f}, 1.0f, 800},
-                      Landing{"Table/Egg", "Table", {1.2f, -0.605f, 0.0f}, 0.92327f, 600},
-                      Landing{"Juicer/Point/Apple", "Juicer/Point", {5.6f, -1.21f, 0.0f}, 1.0f, 21},
-                      Landing{"Table/Carrot", "Table", {2.6f, -0.7f, 0.0f}, 0.92692f, 610}),
-    [](const auto& row) { return caseName(row.param.path); });
+INSTANTIATE_TEST_SUITE_P(Items, SandboxLandingTest,
+                         ::testing::Values(Landing{.path = "Shelf/Point 2/Milk Bottle",
+                                                   .parent = "Shelf/Point 2",
+                                                   .position = {-1.1f, 0.56f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 11},
+                                           Landing{.path = "Radio",
+                                                   .parent = nullptr,
+                                                   .position = {-6.0f, -2.6f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 800},
+                                           Landing{.path = "Table/Egg",
+                                                   .parent = "Table",
+                                                   .position = {1.2f, -0.605f, 0.0f},
+                                                   .scale = 0.92327f,
+                                                   .order = 600},
+                                           Landing{.path = "Juicer/Point/Apple",
+                                                   .parent = "Juicer/Point",
+                                                   .position = {5.6f, -1.21f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 21},
+                                           Landing{.path = "Table/Carrot",
+                                                   .parent = "Table",
+                                                   .position = {2.6f, -0.7f, 0.0f},
+                                                   .scale = 0.92692f,
+                                                   .order = 610}),
+                         [](const auto& row) { return caseName(row.param.path); });
 
 TEST_F(SandboxRunTest, TheShelfHasGivenUpTheItemsTakenFromIt) {
     for (const char* point : {"Shelf/Point 0", "Shelf/Point 1"})

@@ -332,9 +332,14 @@ TEST_P(FirstColliderTest, DecidesBetweenGroundAndCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, FirstColliderTest,
-    ::testing::Values(
-        FirstCollider{"the rug first: ordered where let go, no dressing", true, {true, false, false}, 545},
-        FirstCollider{"the farmer first: dressed, then onto the rug", false, {false, false, true}, 550}),
+    ::testing::Values(FirstCollider{.name = "the rug first: ordered where let go, no dressing",
+                                    .rugFirst = true,
+                                    .outfits = {true, false, false},
+                                    .order = 545},
+                      FirstCollider{.name = "the farmer first: dressed, then onto the rug",
+                                    .rugFirst = false,
+                                    .outfits = {false, false, true},
+                                    .order = 550}),
     RowName());
 
 TEST(ClothesGroundTest, WithoutAnyGroundTheGarmentIsReportedAndStays) {

@@ -153,11 +153,26 @@ TEST(CameraControllerTest, CameraStaysWithinTheBackgroundsEdges) {
         float minimum, maximum;
     };
     const Case cases[] = {
-        {"30 units wide at 0, size 5, 1920 x 1080", {}, -6.1111f, 6.1111f},
-        {"the same background at x = 4", {.backgroundX = 4.0f}, -2.1111f, 10.1111f},
-        {"a square screen", {.screenWidth = 1080, .screenHeight = 1080}, -10.0f, 10.0f},
-        {"orthographic size 2.5", {.orthographicSize = 2.5f}, -10.5556f, 10.5556f},
-        {"60 units wide", {.backgroundWidth = 60.0f}, -21.1111f, 21.1111f},
+        {.name = "30 units wide at 0, size 5, 1920 x 1080",
+         .setup = {},
+         .minimum = -6.1111f,
+         .maximum = 6.1111f},
+        {.name = "the same background at x = 4",
+         .setup = {.backgroundX = 4.0f},
+         .minimum = -2.1111f,
+         .maximum = 10.1111f},
+        {.name = "a square screen",
+         .setup = {.screenWidth = 1080, .screenHeight = 1080},
+         .minimum = -10.0f,
+         .maximum = 10.0f},
+        {.name = "orthographic size 2.5",
+         .setup = {.orthographicSize = 2.5f},
+         .minimum = -10.5556f,
+         .maximum = 10.5556f},
+        {.name = "60 units wide",
+         .setup = {.backgroundWidth = 60.0f},
+         .minimum = -21.1111f,
+         .maximum = 21.1111f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

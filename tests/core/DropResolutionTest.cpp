@@ -340,13 +340,20 @@ TEST_P(NoDownwardSearchTest, FallsToTheNearestGround) {
     EXPECT_THAT(listener.arrivals, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, NoDownwardSearchTest,
-    ::testing::Values(
-        FallCase{"past the shelf onto the floor", {-5.0f, 3.5f}, {-5.0f, -3.5f, -0.5f}, "Default"},
-        FallCase{"onto the step, whose origin is nearest", {-8.0f, 0.0f}, {-8.0f, -2.0f, -0.5f}, "Default"},
-        FallCase{"nowhere: stays as it was", {7.5f, 0.0f}, {7.5f, 0.0f, -0.5f}, "Drag_Layer"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Drops, NoDownwardSearchTest,
+                         ::testing::Values(FallCase{.name = "past the shelf onto the floor",
+                                                    .releaseAt = {-5.0f, 3.5f},
+                                                    .endsAt = {-5.0f, -3.5f, -0.5f},
+                                                    .layer = "Default"},
+                                           FallCase{.name = "onto the step, whose origin is nearest",
+                                                    .releaseAt = {-8.0f, 0.0f},
+                                                    .endsAt = {-8.0f, -2.0f, -0.5f},
+                                                    .layer = "Default"},
+                                           FallCase{.name = "nowhere: stays as it was",
+                                                    .releaseAt = {7.5f, 0.0f},
+                                                    .endsAt = {7.5f, 0.0f, -0.5f},
+                                                    .layer = "Drag_Layer"}),
+                         RowName());
 
 // Colliders that look like areas but are not, for this item: it falls through them onto the
 // floor, unless the collider is tagged "Ground" itself.
@@ -376,30 +383,31 @@ TEST_P(NotAnAreaTest, TheItemIsNotTakenByIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, NotAnAreaTest,
-    ::testing::Values(NotAnAreaCase{"a disabled area",
-                                    [](DragStage& s, farm::Interactable&) {
-                                        s.area("Table").setEnabled(false);
-                                    },
-                                    {0.0f, 0.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"an area missing from the item's list",
-                                    [](DragStage& s, farm::Interactable& item) {
-                                        std::erase(item.arrayOfAreasToCollideWith,
-                                                   Ref<Collider2D>(s.get<BoxCollider2D>("Table")));
-                                    },
-                                    {0.0f, 3.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"an area on the layer that queries pass over",
-                                    [](DragStage& s, farm::Interactable&) { s.object("Table").setLayer(2); },
-                                    {0.0f, 0.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"a disabled area tagged Ground is ground",
-                                    [](DragStage& s, farm::Interactable&) {
-                                        s.area("Table").setEnabled(false);
-                                        s.object("Table").setTag("Ground");
-                                    },
-                                    {0.0f, 0.0f},
-                                    {0.0f, 0.0f, -0.5f}}),
+    ::testing::Values(
+        NotAnAreaCase{.name = "a disabled area",
+                      .prepare = [](DragStage& s, farm::Interactable&) { s.area("Table").setEnabled(false); },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "an area missing from the item's list",
+                      .prepare =
+                          [](DragStage& s, farm::Interactable& item) {
+                              std::erase(item.arrayOfAreasToCollideWith,
+                                         Ref<Collider2D>(s.get<BoxCollider2D>("Table")));
+                          },
+                      .releaseAt = {0.0f, 3.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "an area on the layer that queries pass over",
+                      .prepare = [](DragStage& s, farm::Interactable&) { s.object("Table").setLayer(2); },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "a disabled area tagged Ground is ground",
+                      .prepare =
+                          [](DragStage& s, farm::Interactable&) {
+                              s.area("Table").setEnabled(false);
+                              s.object("Table").setTag("Ground");
+                          },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, 0.0f, -0.5f}}),
     RowName());
 
 // Each height is cut to whole hundredths toward zero before the difference is taken.

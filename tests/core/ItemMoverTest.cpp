@@ -608,11 +608,26 @@ TEST_P(PickMovingTest, PickingUpAMovingItemStopsItsMotionWithoutItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, PickMovingTest,
-                         ::testing::Values(MovingCase{"onto a shelf point", {-3.9f, 1.2f}, 5, false},
-                                           MovingCase{"falling to the ground", {-8.0f, 0.0f}, 10, false},
-                                           MovingCase{"gliding down onto the table", {0.0f, 3.0f}, 10, false},
-                                           MovingCase{"shrinking into the basket", {4.2f, -0.6f}, 5, false},
-                                           MovingCase{"held on the juicer's point", {7.0f, 2.5f}, 5, true}),
+                         ::testing::Values(MovingCase{.name = "onto a shelf point",
+                                                      .dropAt = {-3.9f, 1.2f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "falling to the ground",
+                                                      .dropAt = {-8.0f, 0.0f},
+                                                      .framesBeforePickUp = 10,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "gliding down onto the table",
+                                                      .dropAt = {0.0f, 3.0f},
+                                                      .framesBeforePickUp = 10,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "shrinking into the basket",
+                                                      .dropAt = {4.2f, -0.6f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "held on the juicer's point",
+                                                      .dropAt = {7.0f, 2.5f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = true}),
                          RowName());
 
 } // namespace

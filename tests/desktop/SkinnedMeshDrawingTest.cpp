@@ -71,10 +71,12 @@ TEST(SkinnedMeshDrawingTest, ABentArmIsDrawnWhereItsBonesPutIt) {
         const char* colour;
     };
     for (const ArmProbe& probe :
-         {ArmProbe{"the upper arm", 85, 30, "#0000ff"}, ArmProbe{"the forearm, raised", 100, 40, "#ff0000"},
-          ArmProbe{"the hand, raised", 100, 48, "#ff0000"}, ArmProbe{"above the hand", 100, 55, "#000000"},
-          ArmProbe{"where the straight forearm would be", 115, 30, "#000000"},
-          ArmProbe{"beside the raised forearm", 110, 40, "#000000"}}) {
+         {ArmProbe{.what = "the upper arm", .x = 85, .y = 30, .colour = "#0000ff"},
+          ArmProbe{.what = "the forearm, raised", .x = 100, .y = 40, .colour = "#ff0000"},
+          ArmProbe{.what = "the hand, raised", .x = 100, .y = 48, .colour = "#ff0000"},
+          ArmProbe{.what = "above the hand", .x = 100, .y = 55, .colour = "#000000"},
+          ArmProbe{.what = "where the straight forearm would be", .x = 115, .y = 30, .colour = "#000000"},
+          ArmProbe{.what = "beside the raised forearm", .x = 110, .y = 40, .colour = "#000000"}}) {
         const Rgba pixel = screen.at(probe.x, probe.y);
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << probe.x << ", " << probe.y
                                                << ") is " << describe(pixel) << ", not " << probe.colour;
