@@ -1,6 +1,6 @@
 // Where a dropped item lands: the base InteractedWith, driven by real drags on the drop stage
-// (fixtures/drop-stage.json) and, where exact distances matter, by calling it on the tray
-// (fixtures/tray.json) as the scene-state restore does.
+// (support/fixtures/drop-stage.json) and, where exact distances matter, by calling it on the tray
+// (support/fixtures/tray.json) as the scene-state restore does.
 
 #include "CaseName.h"
 #include "DragStage.h"
