@@ -461,4 +461,24 @@ TEST(CameraControllerTest, CameraWithoutDispatcherIsReported) {
     EXPECT_EQ(errors, 1) << ::testing::PrintToString(world.log().texts());
 }
 
+// A scene without a background says so once for the dispatcher and once for the panning, and
+// its frames go on.
+TEST(CameraControllerTest, SceneWithoutBackgroundIsReportedOnceAndRuns) {
+    TestWorld world;
+    world.openSceneText(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",
+        "components": [{"type": "Camera"}, {"type": "CameraController"}]},
+        {"name": "Dispatcher", "components": [{"type": "MainScript"}]}]})");
+    world.step(10);
+    EXPECT_EQ(world.log().count("MainScript.onEnable on \"Dispatcher\" failed: bgTransform must name the "
+                                "background object, which carries a SpriteRenderer"),
+              1u);
+    EXPECT_EQ(world.log().count("CameraController.start on \"Main Camera\" failed: the background has no "
+                                "SpriteRenderer to measure"),
+              1u);
+    int errors = 0;
+    for (const LogLine& line : world.log().lines)
+        errors += line.level == LogLevel::Error ? 1 : 0;
+    EXPECT_EQ(errors, 2) << ::testing::PrintToString(world.log().texts());
+}
+
 } // namespace
