@@ -60,11 +60,11 @@ void Engine::step(float realDeltaSeconds) {
     switchSceneIfDue();
 }
 
-void Engine::runEach(void (*step)(Component&)) {
+void Engine::runEach(void (*phase)(Component&)) {
     // Components made during the step wait for the next frame.
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-            step(*component);
+            phase(*component);
 }
 
 void Engine::routePointer() {

@@ -136,7 +136,7 @@ private:
     void queueStart(Component& component);
     void runStarts();
     // One step for every started, enabled component, in the order they were made.
-    void runEach(void (*step)(Component&));
+    void runEach(void (*phase)(Component&));
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);

@@ -96,13 +96,13 @@ public:
 
 private:
     template <class Member, class Owner>
-    ComponentTypeBuilder& addField(std::string name, Member Owner::*member, bool positive) {
+    ComponentTypeBuilder& addField(std::string name, Member Owner::*member, bool mustBePositive) {
         static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the type or a base of it");
-        auto read = [member, positive](Component& component, const Json& value, LoadContext& context) {
+        auto read = [member, mustBePositive](Component& component, const Json& value, LoadContext& context) {
             Member& out = static_cast<T&>(component).*member;
             FieldCodec<Member>::read(value, out, context);
             if constexpr (CanBePositive<Member>)
-                if (positive && !isPositive(out))
+                if (mustBePositive && !isPositive(out))
                     context.fail("must be above 0, found " + value.dump());
         };
         auto write = [member](const Component& component, const WriteContext& context) {

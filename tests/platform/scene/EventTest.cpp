@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/Event.h"
@@ -74,28 +75,37 @@ TEST_P(EventListTest, RaiseCallsTheRemainingEntriesInSubscriptionOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, EventListTest,
     ::testing::Values(
-        ListCase{"noSubscribers", {}, {}, {}},
-        ListCase{"subscriptionOrder",
-                 {{'b', 'f'}, {'a', 's'}, {'a', 'f'}},
-                 {},
-                 {"b.first(7)", "a.second(7)", "a.first(7)"}},
-        ListCase{"samePairTwiceIsCalledTwice", {{'a', 'f'}, {'a', 'f'}}, {}, {"a.first(7)", "a.first(7)"}},
-        ListCase{"removeTakesOneEntryOfThePair",
-                 {{'a', 'f'}, {'b', 'f'}, {'a', 'f'}},
-                 {{'a', 'f'}},
-                 {"b.first(7)", "a.first(7)"}},
-        ListCase{"removeMatchesOwnerAndHandler",
-                 {{'a', 'f'}, {'a', 's'}, {'b', 's'}},
-                 {{'a', 's'}},
-                 {"a.first(7)", "b.second(7)"}},
-        ListCase{"removeAbsentPairDoesNothing",
-                 {{'a', 'f'}, {'b', 's'}},
-                 {{'a', 's'}, {'b', 'f'}},
-                 {"a.first(7)", "b.second(7)"}},
-        ListCase{"removeFromEmptyDoesNothing", {}, {{'a', 'f'}}, {}},
-        ListCase{"removeEverything", {{'a', 'f'}, {'b', 'f'}}, {{'b', 'f'}, {'a', 'f'}}, {}},
-        ListCase{"addAfterRemoveGoesLast", {{'a', 'f'}, {'b', 'f'}}, {{'a', 'f'}}, {"b.first(7)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ListCase{.name = "noSubscribers", .added = {}, .removed = {}, .expected = {}},
+        ListCase{.name = "subscriptionOrder",
+                 .added = {{'b', 'f'}, {'a', 's'}, {'a', 'f'}},
+                 .removed = {},
+                 .expected = {"b.first(7)", "a.second(7)", "a.first(7)"}},
+        ListCase{.name = "samePairTwiceIsCalledTwice",
+                 .added = {{'a', 'f'}, {'a', 'f'}},
+                 .removed = {},
+                 .expected = {"a.first(7)", "a.first(7)"}},
+        ListCase{.name = "removeTakesOneEntryOfThePair",
+                 .added = {{'a', 'f'}, {'b', 'f'}, {'a', 'f'}},
+                 .removed = {{'a', 'f'}},
+                 .expected = {"b.first(7)", "a.first(7)"}},
+        ListCase{.name = "removeMatchesOwnerAndHandler",
+                 .added = {{'a', 'f'}, {'a', 's'}, {'b', 's'}},
+                 .removed = {{'a', 's'}},
+                 .expected = {"a.first(7)", "b.second(7)"}},
+        ListCase{.name = "removeAbsentPairDoesNothing",
+                 .added = {{'a', 'f'}, {'b', 's'}},
+                 .removed = {{'a', 's'}, {'b', 'f'}},
+                 .expected = {"a.first(7)", "b.second(7)"}},
+        ListCase{.name = "removeFromEmptyDoesNothing", .added = {}, .removed = {{'a', 'f'}}, .expected = {}},
+        ListCase{.name = "removeEverything",
+                 .added = {{'a', 'f'}, {'b', 'f'}},
+                 .removed = {{'b', 'f'}, {'a', 'f'}},
+                 .expected = {}},
+        ListCase{.name = "addAfterRemoveGoesLast",
+                 .added = {{'a', 'f'}, {'b', 'f'}},
+                 .removed = {{'a', 'f'}},
+                 .expected = {"b.first(7)"}}),
+    RowName());
 
 TEST_F(EventTest, ResubscribingAfterRemovalPutsTheEntryLast) {
     EventListener a("a"), b("b");
