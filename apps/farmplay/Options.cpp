@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace farmplay {
@@ -23,6 +25,9 @@ const char* const usage =
     "(\"Promotion:ShowImage.showimage\").";
 
 namespace {
+// The values that follow a flag.
+using Values = std::span<const std::string>;
+
 bool parseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -41,98 +46,151 @@ std::string secondsText(double seconds) {
     return text.str();
 }
 
-// --call-at's two values, the time and the call, from the arguments after position `i`.
-bool parseCallAt(const std::vector<std::string>& arguments, std::size_t& i, std::vector<CallAt>& calls,
-                 std::string& problem) {
-    if (i + 2 >= arguments.size()) {
-        problem = "--call-at needs a time and OBJECT:Type.method";
-        return false;
-    }
+bool parseScreen(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    return x != std::string::npos && parseInt(text.substr(0, x), width) &&
+           parseInt(text.substr(x + 1), height);
+}
+
+// Refuses `value` with what the flag needs instead: "--fps needs ..., not "0"".
+bool refuse(std::string& problem, const std::string& needs, const std::string& value) {
+    problem = needs + ", not \"" + value + "\"";
+    return false;
+}
+
+// A time of the run, for --dump-at, --save-at and --call-at; nothing, with the refusal in
+// `problem`, when `text` is none.
+std::optional<double> readRunTime(const char* flag, const std::string& text, std::string& problem) {
     double time = 0.0;
-    if (!parseSeconds(arguments[i + 1], time) || time < 0.0) {
-        problem = "--call-at needs a time of the run in seconds, 0 or more, not \"" + arguments[i + 1] + "\"";
-        return false;
-    }
-    auto call = parseCall(arguments[i + 2], time, problem);
-    if (!call)
-        return false;
-    calls.push_back(std::move(*call));
-    i += 2;
+    if (parseSeconds(text, time) && time >= 0.0)
+        return time;
+    refuse(problem, std::string(flag) + " needs a time of the run in seconds, 0 or more", text);
+    return std::nullopt;
+}
+
+// A flag without values that switches a setting on.
+template <auto setting> bool takeSwitch(Options& options, Values, std::string&) {
+    options.*setting = true;
     return true;
 }
 
-bool parseScreen(const std::string& text, int& width, int& height) {
-    const auto x = text.find('x');
-    return x != std::string::npos && parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height);
+// A flag whose value is taken as it stands: a name or a path.
+template <auto setting> bool takeText(Options& options, Values values, std::string&) {
+    options.*setting = values[0];
+    return true;
+}
+
+bool takeSeconds(Options& options, Values values, std::string& problem) {
+    if (!parseSeconds(values[0], options.seconds) || options.seconds <= 0.0 || options.seconds > 86400.0)
+        return refuse(problem, "--seconds needs a number of seconds above 0 and at most 86400", values[0]);
+    return true;
+}
+
+bool takeFps(Options& options, Values values, std::string& problem) {
+    if (!parseInt(values[0], options.fps) || options.fps < 1 || options.fps > 1000)
+        return refuse(problem, "--fps needs a whole number from 1 to 1000", values[0]);
+    return true;
+}
+
+bool takeScreen(Options& options, Values values, std::string& problem) {
+    int& width = options.screenWidth;
+    int& height = options.screenHeight;
+    if (!parseScreen(values[0], width, height) || width < 1 || height < 1 || width > 16384 || height > 16384)
+        return refuse(problem, "--screen needs WIDTHxHEIGHT in pixels, each from 1 to 16384", values[0]);
+    return true;
+}
+
+bool takeDumpAt(Options& options, Values values, std::string& problem) {
+    const auto time = readRunTime("--dump-at", values[0], problem);
+    if (time)
+        options.dumpTimes.push_back(*time);
+    return time.has_value();
+}
+
+bool takeSaveAt(Options& options, Values values, std::string& problem) {
+    const auto time = readRunTime("--save-at", values[0], problem);
+    if (time)
+        options.saveTimes.push_back(*time);
+    return time.has_value();
+}
+
+bool takeCallAt(Options& options, Values values, std::string& problem) {
+    const auto time = readRunTime("--call-at", values[0], problem);
+    if (!time)
+        return false;
+    auto call = parseCall(values[1], *time, problem);
+    if (!call)
+        return false;
+    options.calls.push_back(std::move(*call));
+    return true;
+}
+
+// A flag of the command line: its name, how many values follow it, how it checks them and sets
+// the options from them, and how its values are named when they are missing.
+struct Flag {
+    std::string_view name;
+    std::size_t valueCount;
+    // False, with the reason in `problem`, when the flag refuses its values.
+    bool (*take)(Options& options, Values values, std::string& problem);
+    std::string_view missing = "a value";
+};
+
+constexpr Flag flags[] = {
+    {"--headless", 0, takeSwitch<&Options::headless>},
+    {"--help", 0, takeSwitch<&Options::help>},
+    {"-h", 0, takeSwitch<&Options::help>},
+    {"--call-at", 2, takeCallAt, "a time and OBJECT:Type.method"},
+    {"--scene", 1, takeText<&Options::scene>},
+    {"--seconds", 1, takeSeconds},
+    {"--fps", 1, takeFps},
+    {"--input", 1, takeText<&Options::inputFile>},
+    {"--dump", 1, takeText<&Options::dumpFile>},
+    {"--dump-at", 1, takeDumpAt},
+    {"--save-at", 1, takeSaveAt},
+    {"--screenshot", 1, takeText<&Options::screenshotFile>},
+    {"--data-dir", 1, takeText<&Options::dataDir>},
+    {"--content", 1, takeText<&Options::contentDir>},
+    {"--screen", 1, takeScreen},
+};
+
+const Flag* findFlag(std::string_view name) {
+    for (const Flag& flag : flags)
+        if (flag.name == name)
+            return &flag;
+    return nullptr;
+}
+
+// What is wrong with an argument that is no flag: unknown, or, as the last, a stray word or a
+// flag without its value.
+std::string unknownArgument(const std::string& argument, bool isLast) {
+    if (!isLast)
+        return "unknown option \"" + argument + "\"";
+    return argument.rfind("--", 0) == 0 ? argument + " needs a value"
+                                        : "unexpected argument \"" + argument + "\"";
 }
 } // namespace
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& problem) {
     Options options;
-    bool secondsGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--headless") {
-            options.headless = true;
-            continue;
-        }
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (option == "--call-at") {
-            if (!parseCallAt(arguments, i, options.calls, problem))
-                return std::nullopt;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) {
-            problem = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected argument \"" + option + "\"";
+        const std::size_t following = arguments.size() - i - 1;
+        const Flag* flag = findFlag(arguments[i]);
+        if (!flag) {
+            problem = unknownArgument(arguments[i], following == 0);
             return std::nullopt;
         }
-        const std::string& value = arguments[++i];
-        if (option == "--scene") {
-            options.scene = value;
-        } else if (option == "--seconds") {
-            if (!parseSeconds(value, options.seconds) || options.seconds <= 0.0 || options.seconds > 86400.0) {
-                problem = "--seconds needs a number of seconds above 0 and at most 86400, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            secondsGiven = true;
-        } else if (option == "--fps") {
-            if (!parseInt(value, options.fps) || options.fps < 1 || options.fps > 1000) {
-                problem = "--fps needs a whole number from 1 to 1000, not \"" + value + "\"";
-                return std::nullopt;
-            }
-        } else if (option == "--input") {
-            options.inputFile = value;
-        } else if (option == "--dump") {
-            options.dumpFile = value;
-        } else if (option == "--dump-at" || option == "--save-at") {
-            double time = 0.0;
-            if (!parseSeconds(value, time) || time < 0.0) {
-                problem = option + " needs a time of the run in seconds, 0 or more, not \"" + value + "\"";
-                return std::nullopt;
-            }
-            (option == "--dump-at" ? options.dumpTimes : options.saveTimes).push_back(time);
-        } else if (option == "--screenshot") {
-            options.screenshotFile = value;
-        } else if (option == "--data-dir") {
-            options.dataDir = value;
-        } else if (option == "--content") {
-            options.contentDir = value;
-        } else if (option == "--screen") {
-            if (!parseScreen(value, options.screenWidth, options.screenHeight) || options.screenWidth < 1 ||
-                options.screenHeight < 1 || options.screenWidth > 16384 || options.screenHeight > 16384) {
-                problem = "--screen needs WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"" + value + "\"";
-                return std::nullopt;
-            }
-        } else {
-            problem = "unknown option \"" + option + "\"";
+        if (following < flag->valueCount) {
+            problem = std::string(flag->name) + " needs " + std::string(flag->missing);
             return std::nullopt;
         }
+        if (!flag->take(options, Values(arguments).subspan(i + 1, flag->valueCount), problem))
+            return std::nullopt;
+        i += flag->valueCount;
     }
     if (options.help)
         return options;
+    // --seconds takes only a length above 0, so 0 is a run without one.
+    const bool secondsGiven = options.seconds > 0.0;
     if (options.headless && !secondsGiven) {
         problem = "--seconds is required with --headless";
         return std::nullopt;
@@ -149,8 +207,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
           std::pair{"--call-at", &callTimes}})
         for (double time : *times)
             if (secondsGiven && time > options.seconds) {
-                problem = std::string(option) + " " + secondsText(time) + " is past the end of the run (--seconds " +
-                          secondsText(options.seconds) + ")";
+                problem = std::string(option) + " " + secondsText(time) +
+                          " is past the end of the run (--seconds " + secondsText(options.seconds) + ")";
                 return std::nullopt;
             }
     return options;

@@ -1,7 +1,5 @@
 #include "StaticsDump.h"
 
-#include "SceneDump.h"
-
 #include "core/CameraController.h"
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
@@ -18,7 +16,7 @@ namespace {
 Json touchCore() {
     const platform::GameObject* carried = farm::ItemMover::selectedItem.get();
     return {{"maxHeightFromCenter", farm::MainScript::maxHeightFromCenter},
-            {"selectedItem", carried ? Json(pathOf(carried->transform())) : Json()},
+            {"selectedItem", carried ? Json(carried->transform().path()) : Json()},
             {"cameraStop", farm::CameraController::stop}};
 }
 

@@ -4,14 +4,6 @@
 
 namespace farm {
 
-std::vector<int> ListingsOf(const Interactable& item, const Collider2D& collider) {
-    std::vector<int> listings;
-    for (std::size_t i = 0; i < item.arrayOfAreasToCollideWith.size(); ++i)
-        if (item.arrayOfAreasToCollideWith[i].get() == &collider)
-            listings.push_back(static_cast<int>(i));
-    return listings;
-}
-
 void SeatUnder(Interactable& item, Transform& parent, PlacingObjectData& area) {
     item.transform().setParent(&parent);
     item.transform().setLocalScale(item.originalScale);

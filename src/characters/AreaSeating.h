@@ -1,17 +1,13 @@
 #pragma once
-// How characters and garments take a place in a placing area: which entries of an item's areas
-// list a collider, and seating the item under the area or one of its points.
+// How characters and garments take a place in a placing area: seating the item under the area or
+// one of its points.
 
 #include "core/Interactable.h"
-
-#include <vector>
 
 namespace farm {
 
 class PlacingObjectData;
 
-// The indexes of the item's arrayOfAreasToCollideWith that hold this very collider, in order.
-std::vector<int> ListingsOf(const Interactable& item, const Collider2D& collider);
 // Parents the item to `parent` (the area's object or one of its points) keeping its world
 // placement, gives it its home scale and draws it at the area's order on "Default".
 void SeatUnder(Interactable& item, Transform& parent, PlacingObjectData& area);

@@ -52,26 +52,20 @@ void AttacherObjects::InteractedWith() {
         auto* area = collider->getComponent<PlacingObjectData>();
         if (!area)
             continue;
-        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
-            if (arrayOfAreasToCollideWith[i].get() != collider)
-                continue;
-            log().info("Object is dragged inside an area");
-            if (area->arrayOfPoints.empty()) {
-                SeatUnder(*this, area->transform(), *area);
-                PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
-                                            area->myAudioSource);
-                return;
-            }
-            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
-            if (k == -1)
-                continue;
+        const Landing landing = FindLanding(*collider, *area, "Object is dragged inside an area");
+        if (!landing.found)
+            continue;
+        if (landing.point == -1) {
+            SeatUnder(*this, area->transform(), *area);
             PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType,
                                         area->myAudioSource);
-            Transform& point = *area->arrayOfPoints.at(static_cast<std::size_t>(k));
-            SeatUnder(*this, point, *area);
-            engine().tweens().move(transform(), point.worldPosition(), 0.25f);
             return;
         }
+        PlayARandomPlaceOrItemSound(area->arrayOfObjectPlacedSounds, area->isLoopType, area->myAudioSource);
+        Transform& point = *area->arrayOfPoints.at(static_cast<std::size_t>(landing.point));
+        SeatUnder(*this, point, *area);
+        engine().tweens().move(transform(), point.worldPosition(), 0.25f);
+        return;
     }
     ResetAttacherObject();
 }

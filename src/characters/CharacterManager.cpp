@@ -103,20 +103,16 @@ void CharacterManager::InteractedWith() {
 
 bool CharacterManager::SeatInListedArea(const Collider2D& collider, PlacingObjectData& area,
                                         const char* logLine, bool glideDown) {
-    for (int i : ListingsOf(*this, collider)) {
-        log().info(logLine);
-        if (area.arrayOfPoints.empty()) {
-            SeatInArea(*this, collider, area, glideDown);
-            lastInteractedWithObject = area.gameObject();
-            return true;
-        }
-        const int k = FindNearestAvailableChildPointInArea(i);
-        if (k == -1)
-            continue;
-        SeatOnPoint(area, *area.arrayOfPoints.at(static_cast<std::size_t>(k)));
+    const Landing landing = FindLanding(collider, area, logLine);
+    if (!landing.found)
+        return false;
+    if (landing.point == -1) {
+        SeatInArea(*this, collider, area, glideDown);
+        lastInteractedWithObject = area.gameObject();
         return true;
     }
-    return false;
+    SeatOnPoint(area, *area.arrayOfPoints.at(static_cast<std::size_t>(landing.point)));
+    return true;
 }
 
 void CharacterManager::SeatOnPoint(PlacingObjectData& area, Transform& point) {

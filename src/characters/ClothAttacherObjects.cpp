@@ -52,29 +52,26 @@ void ClothAttacherObjects::InteractedWith() {
 
 bool ClothAttacherObjects::PlaceInListedArea(const Collider2D& collider, PlacingObjectData& area,
                                              bool below) {
-    for (int i : ListingsOf(*this, collider)) {
-        log().info(below ? "We raycasted and get an area with points or nor.."
-                         : "Object is dragged inside an area");
-        if (area.arrayOfPoints.empty()) {
-            SeatInArea(*this, collider, area, below);
-            return true;
-        }
-        const int k = FindNearestAvailableChildPointInArea(i);
-        if (k == -1)
-            continue;
-        Transform& point = *area.arrayOfPoints.at(static_cast<std::size_t>(k));
-        if (!below)
-            PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource);
-        SeatUnder(*this, point, area);
-        engine().tweens().move(transform(), point.worldPosition(), 0.25f);
-        if (!below && area.isTouchedObjectReset)
-            ShrinkAwayAndShowAgainAtTheStart();
-        // Put on a point around it, the whole thing it now hangs in plays the clip; below, the garment.
-        if (area.clipToPlay)
-            PlayAnimationState(below ? gameObject() : transform().root().gameObject(), area.clipToPlay);
+    const Landing landing = FindLanding(collider, area,
+                                        below ? "We raycasted and get an area with points or nor.."
+                                              : "Object is dragged inside an area");
+    if (!landing.found)
+        return false;
+    if (landing.point == -1) {
+        SeatInArea(*this, collider, area, below);
         return true;
     }
-    return false;
+    Transform& point = *area.arrayOfPoints.at(static_cast<std::size_t>(landing.point));
+    if (!below)
+        PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource);
+    SeatUnder(*this, point, area);
+    engine().tweens().move(transform(), point.worldPosition(), 0.25f);
+    if (!below && area.isTouchedObjectReset)
+        ShrinkAwayAndShowAgainAtTheStart();
+    // Put on a point around it, the whole thing it now hangs in plays the clip; below, the garment.
+    if (area.clipToPlay)
+        PlayAnimationState(below ? gameObject() : transform().root().gameObject(), area.clipToPlay);
+    return true;
 }
 
 void ClothAttacherObjects::ShrinkAwayAndShowAgainAtTheStart() {

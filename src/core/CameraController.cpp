@@ -3,8 +3,6 @@
 #include "core/MainScript.h"
 #include "services/AdsManager.h"
 
-#include <stdexcept>
-
 namespace farm {
 
 Ref<CameraController> CameraController::instance;
@@ -22,8 +20,10 @@ void CameraController::awake() {
 
 void CameraController::start() {
     myCamera = mainCamera();
-    if (!MainScript::instance)
-        throw std::runtime_error("camera panning needs the scene's MainScript");
+    if (!MainScript::instance) {
+        engine().reportFailure(*this, "start", "camera panning needs the scene's MainScript");
+        return;
+    }
     bgTransform = MainScript::instance->bgTransform;
     AdsManager::HideBannerAd();
     SetCameraRelatedSettings();
@@ -31,8 +31,11 @@ void CameraController::start() {
 
 void CameraController::SetCameraRelatedSettings() {
     auto* background = bgTransform ? bgTransform->getComponent<SpriteRenderer>() : nullptr;
-    if (!background)
-        throw std::runtime_error("the background has no SpriteRenderer to measure");
+    if (!background) {
+        // Only start measures the background.
+        engine().reportFailure(*this, "start", "the background has no SpriteRenderer to measure");
+        return;
+    }
     const float w = background->bounds().size.x;
     const float bx = bgTransform->worldPosition().x;
     const Screen& screen = engine().screen();

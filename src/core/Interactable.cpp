@@ -185,6 +185,20 @@ void Interactable::DetectNearestGround(bool onGround) {
     });
 }
 
+Interactable::Landing Interactable::FindLanding(const Collider2D& collider, const PlacingObjectData& area,
+                                                const char* logLine) {
+    for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
+        if (arrayOfAreasToCollideWith[i].get() != &collider)
+            continue;
+        log().info(logLine);
+        if (area.arrayOfPoints.empty())
+            return {true, -1};
+        if (const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i)); k != -1)
+            return {true, k};
+    }
+    return {};
+}
+
 int Interactable::FindNearestAvailableChildPointInArea(int Index) {
     const Collider2D* collider = arrayOfAreasToCollideWith.at(static_cast<std::size_t>(Index)).get();
     auto* area = collider ? collider->getComponent<PlacingObjectData>() : nullptr;
@@ -252,41 +266,36 @@ void Interactable::InteractedWith() {
             groundHere = groundHere || collider->gameObject().compareTag("Ground");
             continue;
         }
-        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
-            if (arrayOfAreasToCollideWith[i].get() != collider)
-                continue;
-            log().info("Object is dragged inside an area");
-            if (area->arrayOfPoints.empty()) {
-                transform().setParent(&area->transform());
-                transform().setLocalScale(originalScale);
-                ChangeMySortingOrderAccordingToWorld();
-                FinishOnAreaWithoutPoints(*area);
-                return;
-            }
-            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
-            if (k == -1)
-                continue;
-            PlaceOnPoint(*area, k);
-            if (area->isTouchedObjectReset) {
-                ShrinkAndGoHome();
-                return;
-            }
-            if (area->clipToPlay) {
-                PlayOwnAnimation(area->clipToPlay);
-                lastInteractedWithObject = area->gameObject();
-                return;
-            }
-            if (animationToTrigger) {
-                // The item sits on the point at once and the machine plays; the move never completes.
-                engine().tweens().pause(transform());
-                transform().setLocalPosition(Vec3(0.0f));
-                PlayAnimationState(area->gameObject(), animationToTrigger);
-                if (auto* machine = area->getComponent<Interactable>())
-                    machine->isAllowToChangeAnimation = false;
-            }
+        const Landing landing = FindLanding(*collider, *area, "Object is dragged inside an area");
+        if (!landing.found)
+            continue;
+        if (landing.point == -1) {
+            transform().setParent(&area->transform());
+            transform().setLocalScale(originalScale);
+            ChangeMySortingOrderAccordingToWorld();
+            FinishOnAreaWithoutPoints(*area);
+            return;
+        }
+        PlaceOnPoint(*area, landing.point);
+        if (area->isTouchedObjectReset) {
+            ShrinkAndGoHome();
+            return;
+        }
+        if (area->clipToPlay) {
+            PlayOwnAnimation(area->clipToPlay);
             lastInteractedWithObject = area->gameObject();
             return;
         }
+        if (animationToTrigger) {
+            // The item sits on the point at once and the machine plays; the move never completes.
+            engine().tweens().pause(transform());
+            transform().setLocalPosition(Vec3(0.0f));
+            PlayAnimationState(area->gameObject(), animationToTrigger);
+            if (auto* machine = area->getComponent<Interactable>())
+                machine->isAllowToChangeAnimation = false;
+        }
+        lastInteractedWithObject = area->gameObject();
+        return;
     }
     if (groundHere) {
         ChangeMySortingOrderAccordingToWorld();
@@ -304,31 +313,27 @@ void Interactable::InteractedWith() {
             groundBelow = groundBelow || hit.collider->gameObject().compareTag("Ground");
             continue;
         }
-        for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
-            if (arrayOfAreasToCollideWith[i].get() != hit.collider)
-                continue;
-            log().info("We raycasted and get an area with points or nor..");
-            if (area->arrayOfPoints.empty()) {
-                transform().setParent(&area->transform());
-                transform().setLocalScale(originalScale);
-                const Vec3 landing(position.x, area->transform().worldPosition().y, 0.0f);
-                engine().tweens().move(transform(), landing, 0.5f).onComplete(*this, [this] {
-                    ChangeMySortingOrderAccordingToWorld();
-                });
-                FinishOnAreaWithoutPoints(*area);
-                return;
-            }
-            const int k = FindNearestAvailableChildPointInArea(static_cast<int>(i));
-            if (k == -1)
-                continue;
-            PlaceOnPoint(*area, k);
-            if (area->isTouchedObjectReset)
-                ShrinkAndGoHome();
-            if (area->clipToPlay)
-                PlayOwnAnimation(area->clipToPlay);
-            lastInteractedWithObject = area->gameObject();
+        const Landing landing =
+            FindLanding(*hit.collider, *area, "We raycasted and get an area with points or nor..");
+        if (!landing.found)
+            continue;
+        if (landing.point == -1) {
+            transform().setParent(&area->transform());
+            transform().setLocalScale(originalScale);
+            const Vec3 below(position.x, area->transform().worldPosition().y, 0.0f);
+            engine().tweens().move(transform(), below, 0.5f).onComplete(*this, [this] {
+                ChangeMySortingOrderAccordingToWorld();
+            });
+            FinishOnAreaWithoutPoints(*area);
             return;
         }
+        PlaceOnPoint(*area, landing.point);
+        if (area->isTouchedObjectReset)
+            ShrinkAndGoHome();
+        if (area->clipToPlay)
+            PlayOwnAnimation(area->clipToPlay);
+        lastInteractedWithObject = area->gameObject();
+        return;
     }
     if (groundBelow)
         DetectNearestGround(false);

@@ -62,6 +62,14 @@ protected:
     void awake() override;
     void start() override;
 
+    // Where a dropped item lands on an area it meets.
+    struct Landing {
+        bool found = false; // some entry of arrayOfAreasToCollideWith lists the area and has room
+        int point = -1;     // the free point taken; -1 on an area without points
+    };
+    // The first entry of arrayOfAreasToCollideWith that lists the area's collider and has room for
+    // the item; every entry listing it that is looked at logs `logLine`.
+    Landing FindLanding(const Collider2D& collider, const PlacingObjectData& area, const char* logLine);
     // The nearest free point of the area at `Index` of arrayOfAreasToCollideWith, or -1.
     int FindNearestAvailableChildPointInArea(int Index);
     void PlayARandomPlaceOrItemSound(const std::vector<SoundClip>& PODSounds, bool isLoop,

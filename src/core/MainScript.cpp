@@ -1,7 +1,5 @@
 #include "core/MainScript.h"
 
-#include <stdexcept>
-
 namespace farm {
 
 Ref<MainScript> MainScript::instance;
@@ -25,8 +23,11 @@ void MainScript::awake() {
 
 void MainScript::onEnable() {
     auto* background = bgTransform ? bgTransform->getComponent<SpriteRenderer>() : nullptr;
-    if (!background)
-        throw std::runtime_error("bgTransform must name the background object, which carries a SpriteRenderer");
+    if (!background) {
+        engine().reportFailure(*this, "onEnable",
+                               "bgTransform must name the background object, which carries a SpriteRenderer");
+        return;
+    }
     maxHeightFromCenter = 0.5f * background->bounds().size.y;
 }
 

@@ -17,8 +17,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Transform.h"
-#include "platform/time/Routine.h"
 #include "platform/time/Time.h"
 
 #include <memory>

@@ -125,6 +125,132 @@ struct Misfits {
         return text;
     }
 };
+
+// The steps of a restore, in the order they run; each notes in `misfits` what it skips.
+
+void CheckListLengths(const StateSaverAndLoader& saver, const MyLevelData& data, Misfits& misfits) {
+    const std::size_t items = saver.arrayOfObjectStateToSave.size();
+    misfits.checkLength("arrayOfPositionsX", data.arrayOfPositionsX, items);
+    misfits.checkLength("arrayOfPositionsY", data.arrayOfPositionsY, items);
+    misfits.checkLength("arrayOfLocalScaleX", data.arrayOfLocalScaleX, items);
+    misfits.checkLength("arrayOfBaseSortingOrder", data.arrayOfBaseSortingOrder, items);
+    misfits.checkLength("arrayOfSortingLayerName", data.arrayOfSortingLayerName, items);
+    misfits.checkLength("arrayOfIsAllowToDrag", data.arrayOfIsAllowToDrag, items);
+    misfits.checkLength("arrayOfActiveStatus", data.arrayOfActiveStatus, items);
+    misfits.checkLength("arrayOfGeneratorObjectUsed", data.arrayOfGeneratorObjectUsed,
+                        saver.arrayOfGeneratorsObjects.size());
+    misfits.checkLength("arrayOfSwitcherObjectsUsed", data.arrayOfSwitcherObjectsUsed,
+                        saver.arrayOfSwitcherObjects.size());
+    misfits.checkLength("arrayOfStateChangerObjectsUsed", data.arrayOfStateChangerObjectsUsed,
+                        saver.arrayOfStateChangerObjects.size());
+    misfits.checkLength("arrayOfStructure", data.arrayOfStructure, saver.arrayOfAllObjects.size());
+}
+
+void RestoreHierarchy(const std::vector<Ref<Transform>>& objects, const std::vector<serializationInfo>& saved,
+                      Misfits& misfits) {
+    const auto listed = static_cast<std::int64_t>(objects.size());
+    for (const serializationInfo& entry : saved) {
+        const bool inList = entry.childIndex >= 0 && entry.childIndex < listed && entry.parentIndex >= -1 &&
+                            entry.parentIndex < listed;
+        Transform* child = inList ? objects[static_cast<std::size_t>(entry.childIndex)].get() : nullptr;
+        Transform* parent = inList && entry.parentIndex >= 0
+                                ? objects[static_cast<std::size_t>(entry.parentIndex)].get()
+                                : nullptr;
+        if (!inList || (child && parent && parent->isChildOf(*child))) {
+            ++misfits.hierarchyEntries;
+            continue;
+        }
+        if (!child || (entry.parentIndex >= 0 && !parent))
+            continue;
+        child->setParent(parent);
+    }
+}
+
+void RestoreCameraX(Camera* camera, float x, Misfits& misfits) {
+    if (!camera)
+        return;
+    if (!std::isfinite(x)) {
+        misfits.cameraX = true;
+        return;
+    }
+    const Vec3 position = camera->transform().worldPosition();
+    camera->transform().setWorldPosition({x, position.y, position.z});
+}
+
+// Dispensers, switches and tap-to-change objects, in that order.
+void RestoreProps(const StateSaverAndLoader& saver, const MyLevelData& data, Misfits& misfits) {
+    const auto& generators = saver.arrayOfGeneratorsObjects;
+    for (std::size_t j = 0; j < generators.size() && j < data.arrayOfGeneratorObjectUsed.size(); ++j)
+        if (ObjectGenerator* generator = generators[j].get())
+            generator->currentIndexToActive = data.arrayOfGeneratorObjectUsed[j];
+
+    const auto& switchers = saver.arrayOfSwitcherObjects;
+    for (std::size_t j = 0; j < switchers.size() && j < data.arrayOfSwitcherObjectsUsed.size(); ++j)
+        if (SwitcherObject* switcher = switchers[j].get(); switcher && !data.arrayOfSwitcherObjectsUsed[j])
+            switcher->OnMouseDown();
+
+    const auto& changers = saver.arrayOfStateChangerObjects;
+    for (std::size_t j = 0; j < changers.size() && j < data.arrayOfStateChangerObjectsUsed.size(); ++j) {
+        StateChangerObject* changer = changers[j].get();
+        if (!changer)
+            continue;
+        // Taps never take the count past the number of looks; a count beyond it replays nothing.
+        const std::int32_t taps = data.arrayOfStateChangerObjectsUsed[j];
+        if (taps < 0 || static_cast<std::size_t>(taps) > LookCount(*changer)) {
+            ++misfits.tapCounts;
+            continue;
+        }
+        for (std::int32_t tap = 0; tap < taps; ++tap)
+            changer->OnMouseDown();
+    }
+}
+
+void RestorePlacements(const std::vector<Ref<Interactable>>& items, const MyLevelData& data,
+                       Misfits& misfits) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Interactable* item = items[i].get();
+        if (!item)
+            continue;
+        Transform& placed = item->transform();
+        if (i < data.arrayOfPositionsX.size() && i < data.arrayOfPositionsY.size()) {
+            const float x = data.arrayOfPositionsX[i];
+            const float y = data.arrayOfPositionsY[i];
+            if (std::isfinite(x) && std::isfinite(y))
+                placed.setLocalPosition({x, y, 0.0f});
+            else
+                ++misfits.placements;
+        }
+        if (i < data.arrayOfLocalScaleX.size()) {
+            const float s = data.arrayOfLocalScaleX[i];
+            if (std::isfinite(s))
+                placed.setLocalScale({s, s, 1.0f});
+            else
+                ++misfits.placements;
+        }
+    }
+}
+
+// Dragging, switched on or off, and drawing order; run after every item is placed.
+void RestoreItemStates(const std::vector<Ref<Interactable>>& items, const MyLevelData& data,
+                       Misfits& misfits) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Interactable* item = items[i].get();
+        if (!item)
+            continue;
+        if (i < data.arrayOfIsAllowToDrag.size())
+            item->isAllowToDrag = data.arrayOfIsAllowToDrag[i];
+        if (i < data.arrayOfActiveStatus.size())
+            item->gameObject().setActive(data.arrayOfActiveStatus[i]);
+        if (i >= data.arrayOfBaseSortingOrder.size() || i >= data.arrayOfSortingLayerName.size())
+            continue;
+        const std::int32_t l = data.arrayOfBaseSortingOrder[i];
+        if (!OrderFits(*item, l)) {
+            ++misfits.sortingOrders;
+            continue;
+        }
+        item->ChangeMySortingOrderAccordingToPlace(l, data.arrayOfSortingLayerName[i].value_or("Default"));
+    }
+}
 } // namespace
 
 Ref<StateSaverAndLoader> StateSaverAndLoader::instance;
@@ -296,115 +422,12 @@ void StateSaverAndLoader::KeepAside(const std::string& problem) {
 
 void StateSaverAndLoader::Restore(const MyLevelData& data) {
     Misfits misfits;
-    const std::size_t items = arrayOfObjectStateToSave.size();
-    misfits.checkLength("arrayOfPositionsX", data.arrayOfPositionsX, items);
-    misfits.checkLength("arrayOfPositionsY", data.arrayOfPositionsY, items);
-    misfits.checkLength("arrayOfLocalScaleX", data.arrayOfLocalScaleX, items);
-    misfits.checkLength("arrayOfBaseSortingOrder", data.arrayOfBaseSortingOrder, items);
-    misfits.checkLength("arrayOfSortingLayerName", data.arrayOfSortingLayerName, items);
-    misfits.checkLength("arrayOfIsAllowToDrag", data.arrayOfIsAllowToDrag, items);
-    misfits.checkLength("arrayOfActiveStatus", data.arrayOfActiveStatus, items);
-    misfits.checkLength("arrayOfGeneratorObjectUsed", data.arrayOfGeneratorObjectUsed,
-                        arrayOfGeneratorsObjects.size());
-    misfits.checkLength("arrayOfSwitcherObjectsUsed", data.arrayOfSwitcherObjectsUsed,
-                        arrayOfSwitcherObjects.size());
-    misfits.checkLength("arrayOfStateChangerObjectsUsed", data.arrayOfStateChangerObjectsUsed,
-                        arrayOfStateChangerObjects.size());
-    misfits.checkLength("arrayOfStructure", data.arrayOfStructure, arrayOfAllObjects.size());
-
-    const auto listed = static_cast<std::int64_t>(arrayOfAllObjects.size());
-    for (const serializationInfo& entry : data.arrayOfStructure) {
-        const bool inList = entry.childIndex >= 0 && entry.childIndex < listed && entry.parentIndex >= -1 &&
-                            entry.parentIndex < listed;
-        Transform* child =
-            inList ? arrayOfAllObjects[static_cast<std::size_t>(entry.childIndex)].get() : nullptr;
-        Transform* parent = inList && entry.parentIndex >= 0
-                                ? arrayOfAllObjects[static_cast<std::size_t>(entry.parentIndex)].get()
-                                : nullptr;
-        if (!inList || (child && parent && parent->isChildOf(*child))) {
-            ++misfits.hierarchyEntries;
-            continue;
-        }
-        if (!child || (entry.parentIndex >= 0 && !parent))
-            continue;
-        child->setParent(parent);
-    }
-
-    if (Camera* camera = myCamera.get()) {
-        if (std::isfinite(data.CameraX)) {
-            const Vec3 position = camera->transform().worldPosition();
-            camera->transform().setWorldPosition({data.CameraX, position.y, position.z});
-        } else {
-            misfits.cameraX = true;
-        }
-    }
-
-    for (std::size_t j = 0; j < arrayOfGeneratorsObjects.size() && j < data.arrayOfGeneratorObjectUsed.size();
-         ++j)
-        if (ObjectGenerator* generator = arrayOfGeneratorsObjects[j].get())
-            generator->currentIndexToActive = data.arrayOfGeneratorObjectUsed[j];
-
-    for (std::size_t j = 0; j < arrayOfSwitcherObjects.size() && j < data.arrayOfSwitcherObjectsUsed.size();
-         ++j)
-        if (SwitcherObject* switcher = arrayOfSwitcherObjects[j].get();
-            switcher && !data.arrayOfSwitcherObjectsUsed[j])
-            switcher->OnMouseDown();
-
-    for (std::size_t j = 0;
-         j < arrayOfStateChangerObjects.size() && j < data.arrayOfStateChangerObjectsUsed.size(); ++j) {
-        StateChangerObject* changer = arrayOfStateChangerObjects[j].get();
-        if (!changer)
-            continue;
-        // Taps never take the count past the number of looks; a count beyond it replays nothing.
-        const std::int32_t taps = data.arrayOfStateChangerObjectsUsed[j];
-        if (taps < 0 || static_cast<std::size_t>(taps) > LookCount(*changer)) {
-            ++misfits.tapCounts;
-            continue;
-        }
-        for (std::int32_t tap = 0; tap < taps; ++tap)
-            changer->OnMouseDown();
-    }
-
-    for (std::size_t i = 0; i < items; ++i) {
-        Interactable* item = arrayOfObjectStateToSave[i].get();
-        if (!item)
-            continue;
-        Transform& placed = item->transform();
-        if (i < data.arrayOfPositionsX.size() && i < data.arrayOfPositionsY.size()) {
-            const float x = data.arrayOfPositionsX[i];
-            const float y = data.arrayOfPositionsY[i];
-            if (std::isfinite(x) && std::isfinite(y))
-                placed.setLocalPosition({x, y, 0.0f});
-            else
-                ++misfits.placements;
-        }
-        if (i < data.arrayOfLocalScaleX.size()) {
-            const float s = data.arrayOfLocalScaleX[i];
-            if (std::isfinite(s))
-                placed.setLocalScale({s, s, 1.0f});
-            else
-                ++misfits.placements;
-        }
-    }
-
-    for (std::size_t i = 0; i < items; ++i) {
-        Interactable* item = arrayOfObjectStateToSave[i].get();
-        if (!item)
-            continue;
-        if (i < data.arrayOfIsAllowToDrag.size())
-            item->isAllowToDrag = data.arrayOfIsAllowToDrag[i];
-        if (i < data.arrayOfActiveStatus.size())
-            item->gameObject().setActive(data.arrayOfActiveStatus[i]);
-        if (i >= data.arrayOfBaseSortingOrder.size() || i >= data.arrayOfSortingLayerName.size())
-            continue;
-        const std::int32_t l = data.arrayOfBaseSortingOrder[i];
-        if (!OrderFits(*item, l)) {
-            ++misfits.sortingOrders;
-            continue;
-        }
-        item->ChangeMySortingOrderAccordingToPlace(l, data.arrayOfSortingLayerName[i].value_or("Default"));
-    }
-
+    CheckListLengths(*this, data, misfits);
+    RestoreHierarchy(arrayOfAllObjects, data.arrayOfStructure, misfits);
+    RestoreCameraX(myCamera.get(), data.CameraX, misfits);
+    RestoreProps(*this, data, misfits);
+    RestorePlacements(arrayOfObjectStateToSave, data, misfits);
+    RestoreItemStates(arrayOfObjectStateToSave, data, misfits);
     misfits.report(log());
     RefreshPlacingAreas();
 }

@@ -20,8 +20,10 @@ constexpr int maximumRounds = 16;
 } // namespace
 
 Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed)
-    : project_(project), registry_(registry), assets_(assets), random_(seed), routines_(time_, log_), tweens_(time_),
-      loader_(assets, project, registry), active_(std::make_unique<Scene>(*this, "")),
+    : project_(project), registry_(registry), assets_(assets),
+      guard_(log_, [&registry](const Component& component) { return registry.nameOf(component); }), random_(seed),
+      routines_(time_, guard_), tweens_(time_, guard_), loader_(assets, project, registry),
+      active_(std::make_unique<Scene>(*this, "")),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
     recordedAudio_.setClock(time_);
 }
@@ -46,11 +48,7 @@ void Engine::step(float realDeltaSeconds) {
     input_.endPhysicsSteps();
 
     runStarts();
-    try {
-        uiSystem_.processPointer();
-    } catch (const std::exception& error) {
-        log_.error(std::string("A button's click failed: ") + error.what());
-    }
+    uiSystem_.processPointer();
     routePointer();
     runEach(&Lifecycle::update);
 
@@ -62,11 +60,11 @@ void Engine::step(float realDeltaSeconds) {
     switchSceneIfDue();
 }
 
-void Engine::runEach(void (*step)(Component&)) {
+void Engine::runEach(void (*phase)(Component&)) {
     // Components made during the step wait for the next frame.
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-            step(*component);
+            phase(*component);
 }
 
 void Engine::routePointer() {
@@ -276,16 +274,12 @@ bool Engine::hasMethod(const Component& component, std::string_view method) cons
     return registry_.hasMethod(component, method);
 }
 
-bool Engine::callMethod(Component& component, std::string_view method, const MethodArgument& argument) const {
-    return registry_.call(component, method, argument);
+bool Engine::callMethod(std::string_view what, Component& component, std::string_view method,
+                        const MethodArgument& argument) {
+    return registry_.call(guard_, what, component, method, argument);
 }
 
 const std::string& Engine::sortingLayerName(int id) const { return project_.sortingLayerName(id); }
 int Engine::sortingLayerId(std::string_view name) const { return project_.sortingLayerId(name); }
-
-void Engine::reportFailure(const Component& component, std::string_view step, std::string_view what) {
-    log_.error(registry_.nameOf(component) + "." + std::string(step) + " on \"" + component.gameObject().name() +
-               "\" failed: " + std::string(what));
-}
 
 } // namespace platform

@@ -2,8 +2,10 @@
 // The engine: scenes, the frame loop, time, input, routines, tweens, physics queries and the
 // services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
-//   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
-//   routines -> advance tweens -> late destroys -> scene switch.
+//   none at time scale 0) -> start -> UI presses and clicks -> pointer presses on colliders ->
+//   update -> resume due routines -> advance tweens -> lateUpdate -> destroys -> scene switch.
+// Every call into game code goes through the guard, so a behaviour that throws is reported and
+// the frame goes on.
 
 #include "platform/animation/Tweens.h"
 #include "platform/audio/Audio.h"
@@ -13,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/Guard.h"
 #include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
@@ -53,6 +56,8 @@ public:
     Input& input() { return input_; }
     const Input& input() const { return input_; }
     Log& log() { return log_; }
+    // Every call into game code goes through it.
+    Guard& guard() { return guard_; }
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -70,9 +75,11 @@ public:
     const ProjectSettings& project() const { return project_; }
     const ComponentRegistry& registry() const { return registry_; }
     // Calls by the names scene data gives (delayed invokes, animation events, button clicks), for
-    // the engine's folders that sit below the registry; false when the type has no such method.
+    // the engine's folders that sit below the registry. The call runs through the guard as `what`
+    // ("click"); false when the type has no such method.
     bool hasMethod(const Component& component, std::string_view method) const;
-    bool callMethod(Component& component, std::string_view method, const MethodArgument& argument = {}) const;
+    bool callMethod(std::string_view what, Component& component, std::string_view method,
+                    const MethodArgument& argument = {});
     // The project's sorting layers by name, for the renderers; -1 for a name it does not have.
     const std::string& sortingLayerName(int id) const;
     int sortingLayerId(std::string_view name) const;
@@ -123,8 +130,10 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
 
-    // Reports a failure inside a component's step; the frame goes on.
-    void reportFailure(const Component& component, std::string_view step, std::string_view what);
+    // Reports a failure a behaviour found in its step without throwing, in the guard's words.
+    void reportFailure(const Component& component, std::string_view step, std::string_view what) {
+        guard_.report(component, step, what);
+    }
 
 private:
     friend class Camera;
@@ -137,7 +146,7 @@ private:
     void queueStart(Component& component);
     void runStarts();
     // One step for every started, enabled component, in the order they were made.
-    void runEach(void (*step)(Component&));
+    void runEach(void (*phase)(Component&));
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);
@@ -159,6 +168,7 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    Guard guard_;
     Random random_;
     Screen screen_;
     UiSystem uiSystem_{*this};

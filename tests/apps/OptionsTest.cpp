@@ -66,13 +66,41 @@ TEST(OptionsTest, GoodCommandLines) {
         int fps, width, height;
     };
     const Case cases[] = {
-        {{"--headless", "--seconds", "0.001"}, 0.001, 60, 1920, 1080},
-        {{"--headless", "--seconds", "86400"}, 86400, 60, 1920, 1080},
-        {{"--headless", "--seconds", "3", "--fps", "1"}, 3, 1, 1920, 1080},
-        {{"--headless", "--seconds", "3", "--fps", "1000"}, 3, 1000, 1920, 1080},
-        {{"--headless", "--seconds", "3", "--screen", "1x1"}, 3, 60, 1, 1},
-        {{"--headless", "--seconds", "3", "--screen", "16384x16384"}, 3, 60, 16384, 16384},
-        {{"--headless", "--seconds", "1", "--seconds", "4"}, 4, 60, 1920, 1080},
+        {.arguments = {"--headless", "--seconds", "0.001"},
+         .seconds = 0.001,
+         .fps = 60,
+         .width = 1920,
+         .height = 1080},
+        {.arguments = {"--headless", "--seconds", "86400"},
+         .seconds = 86400,
+         .fps = 60,
+         .width = 1920,
+         .height = 1080},
+        {.arguments = {"--headless", "--seconds", "3", "--fps", "1"},
+         .seconds = 3,
+         .fps = 1,
+         .width = 1920,
+         .height = 1080},
+        {.arguments = {"--headless", "--seconds", "3", "--fps", "1000"},
+         .seconds = 3,
+         .fps = 1000,
+         .width = 1920,
+         .height = 1080},
+        {.arguments = {"--headless", "--seconds", "3", "--screen", "1x1"},
+         .seconds = 3,
+         .fps = 60,
+         .width = 1,
+         .height = 1},
+        {.arguments = {"--headless", "--seconds", "3", "--screen", "16384x16384"},
+         .seconds = 3,
+         .fps = 60,
+         .width = 16384,
+         .height = 16384},
+        {.arguments = {"--headless", "--seconds", "1", "--seconds", "4"},
+         .seconds = 4,
+         .fps = 60,
+         .width = 1920,
+         .height = 1080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
@@ -131,6 +159,38 @@ TEST(OptionsTest, HelpNeedsNothingElse) {
         std::string problem;
         const auto options = parseOptions({flag}, problem);
         ASSERT_TRUE(options) << flag << ": " << problem;
+        EXPECT_TRUE(options->help);
+    }
+}
+
+// A flag takes the arguments after it as its values, even ones that look like flags.
+TEST(OptionsTest, AValueThatLooksLikeAFlagIsAValue) {
+    std::string problem;
+    const auto options = parseOptions(
+        {"--scene", "--headless", "--input", "-h", "--screenshot", "--help", "--call-at", "0", "A:B.c"},
+        problem);
+    ASSERT_TRUE(options) << problem;
+    EXPECT_EQ(options->scene, "--headless");
+    EXPECT_FALSE(options->headless);
+    EXPECT_EQ(options->inputFile, std::filesystem::path("-h"));
+    EXPECT_EQ(options->screenshotFile, std::filesystem::path("--help"));
+    EXPECT_FALSE(options->help);
+    ASSERT_EQ(options->calls.size(), 1u);
+    EXPECT_EQ(options->calls[0].object, "A");
+}
+
+// Asking for help skips the checks of the line as a whole; a bad value is still refused.
+TEST(OptionsTest, HelpSkipsTheChecksOfTheWholeLine) {
+    const std::vector<std::string> cases[] = {
+        {"--headless", "--help"},
+        {"-h", "--dump-at", "5"},
+        {"--help", "--seconds", "1", "--dump", "d.json", "--save-at", "2", "--dump-at", "3"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(joined(arguments));
+        std::string problem;
+        const auto options = parseOptions(arguments, problem);
+        ASSERT_TRUE(options) << problem;
         EXPECT_TRUE(options->help);
     }
 }
@@ -195,6 +255,29 @@ TEST(OptionsTest, BadCommandLines) {
         {{"--headless", "--seconds", "1", "--call-at", "0", ":ShowImage.showimage"}, "OBJECT:Type.method"},
         {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion:.showimage"}, "OBJECT:Type.method"},
         {{"--headless", "--seconds", "1", "--call-at", "0", "Promotion:ShowImage."}, "OBJECT:Type.method"},
+        // The whole line of each refusal, and which of two faults is said.
+        {{"--headless", "--seconds", "0"},
+         "--seconds needs a number of seconds above 0 and at most 86400, not \"0\""},
+        {{"--seconds", "--headless"},
+         "--seconds needs a number of seconds above 0 and at most 86400, not \"--headless\""},
+        {{"--fps", "0", "--screen", "0x0"}, "--fps needs a whole number from 1 to 1000, not \"0\""},
+        {{"--screen", "0x5"}, "--screen needs WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"0x5\""},
+        {{"--save-at", "soon"}, "--save-at needs a time of the run in seconds, 0 or more, not \"soon\""},
+        {{"--call-at", "soon", "A:B.c"},
+         "--call-at needs a time of the run in seconds, 0 or more, not \"soon\""},
+        {{"--call-at", "0", "A:B"}, "--call-at needs OBJECT:Type.method after its time, not \"A:B\""},
+        {{"--call-at", "0", "--headless"},
+         "--call-at needs OBJECT:Type.method after its time, not \"--headless\""},
+        {{"--speed"}, "--speed needs a value"},
+        {{"--speed", "2", "--fps"}, "unknown option \"--speed\""},
+        {{"stray"}, "unexpected argument \"stray\""},
+        {{"stray", "--headless"}, "unknown option \"stray\""},
+        {{"--headless"}, "--seconds is required with --headless"},
+        {{"--headless", "--dump-at", "1"}, "--seconds is required with --headless"},
+        {{"--dump-at", "5", "--seconds", "1"}, "--dump-at needs --dump, the file its dumps go into"},
+        {{"--seconds", "1", "--call-at", "2", "A:B.c", "--save-at", "3"}, "--save-at 3 is past the end"},
+        {{"--seconds", "1", "--save-at", "2", "--dump", "d.json", "--dump-at", "3"},
+         "--dump-at 3 is past the end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(joined(c.arguments));

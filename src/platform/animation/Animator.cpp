@@ -198,7 +198,7 @@ bool Animator::fire(const AnimationEvent& event, std::size_t index) {
     const int plays = playCount_;
     for (const Ref<Component>& target : targets)
         if (Component* component = target.get())
-            engine().callMethod(*component, event.method, event.argument);
+            engine().callMethod("animation event", *component, event.method, event.argument);
     return clip_.get() == clip && playCount_ == plays && isActiveAndEnabled();
 }
 

@@ -224,7 +224,7 @@ void Tweens::advance() {
             tween.kill();
             continue;
         }
-        tween.advance(seconds);
+        tween.advance(seconds, guard_);
     }
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& tween) { return !tween->isAlive(); });
 }

@@ -1,5 +1,7 @@
 #include "platform/content/ComponentRegistry.h"
 
+#include "platform/scene/Guard.h"
+
 #include <cxxabi.h>
 #include <memory>
 #include <stdexcept>
@@ -89,6 +91,14 @@ bool ComponentRegistry::call(Component& component, std::string_view method, cons
     if (!info)
         return false;
     info->call(component, argument);
+    return true;
+}
+
+bool ComponentRegistry::call(Guard& guard, std::string_view what, Component& component,
+                             std::string_view method, const MethodArgument& argument) const {
+    if (!hasMethod(component, method))
+        return false;
+    guard.run(component.objectId(), what, method, [&] { call(component, method, argument); });
     return true;
 }
 

@@ -46,6 +46,9 @@ Json writeNumber(float value);
 // every number of the value must be above 0.
 struct Positive {};
 inline constexpr Positive positive;
+inline bool isPositive(int value) {
+    return value > 0;
+}
 inline bool isPositive(float value) {
     return value > 0.0f;
 }

@@ -34,7 +34,7 @@ void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
 namespace {
 Routine callLater(Component& target, std::string method, float delaySeconds) {
     co_await seconds(delaySeconds);
-    target.engine().callMethod(target, method);
+    target.engine().callMethod("call", target, method);
 }
 } // namespace
 

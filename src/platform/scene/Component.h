@@ -5,7 +5,7 @@
 
 #include "platform/base/Object.h"
 #include "platform/scene/OrderedList.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <string>
 #include <vector>

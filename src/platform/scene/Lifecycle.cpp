@@ -5,7 +5,6 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace platform {
 
@@ -56,7 +55,7 @@ std::string_view Lifecycle::stepName(Step step) {
 }
 
 void Lifecycle::run(Component& component, Step step) {
-    try {
+    component.engine().guard().run(component, stepName(step), [&] {
         switch (step) {
         case Step::Awake:
             component.awake();
@@ -92,11 +91,7 @@ void Lifecycle::run(Component& component, Step step) {
             component.onPointerUp();
             break;
         }
-    } catch (const std::exception& error) {
-        component.engine().reportFailure(component, stepName(step), error.what());
-    } catch (...) {
-        component.engine().reportFailure(component, stepName(step), "an exception that is not a std::exception");
-    }
+    });
 }
 
 void Lifecycle::wake(Component& component) {

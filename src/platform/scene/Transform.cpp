@@ -129,6 +129,11 @@ int Transform::siblingIndex() const {
     return siblings.contains(*this) ? static_cast<int>(siblings.indexOf(*this)) : -1;
 }
 
+std::string Transform::path() const {
+    const std::string& own = gameObject().name();
+    return parent_ ? parent_->path() + "/" + own : own;
+}
+
 Transform* Transform::find(std::string_view path) const {
     const Transform* current = this;
     while (current) {

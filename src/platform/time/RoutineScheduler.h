@@ -1,29 +1,31 @@
 #pragma once
 // Keeps the running routines and resumes each when its wait is over. A routine ends with the
-// component that owns it; one that throws is ended and reported.
+// component that owns it; one that throws, or whose wait condition throws, is ended and reported
+// through the guard.
 
 #include "platform/base/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <memory>
 #include <vector>
 
 namespace platform {
 
-class Log;
+class Component;
+class Guard;
 class Time;
 
 class RoutineScheduler {
 public:
-    RoutineScheduler(const Time& time, Log& log) : time_(time), log_(log) {}
+    RoutineScheduler(const Time& time, Guard& guard) : time_(time), guard_(guard) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine at once up to its first wait; 0 when it finished right away.
-    RoutineId start(const Object& owner, Routine routine);
+    RoutineId start(Component& owner, Routine routine);
     void stop(RoutineId id);
-    void stopAll(const Object& owner);
+    void stopAll(const Component& owner);
     // Resumes every routine whose wait began before this frame and is over.
     void resumeDue();
     std::size_t runningCount() const;
@@ -47,7 +49,7 @@ private:
     void prune();
 
     const Time& time_;
-    Log& log_;
+    Guard& guard_;
     std::vector<std::unique_ptr<Entry>> entries_;
     RoutineId nextId_ = 1;
 };

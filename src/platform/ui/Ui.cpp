@@ -42,7 +42,7 @@ void UiButton::click() {
         Component* target = call.target.get();
         if (!target)
             continue;
-        if (!engine().callMethod(*target, call.method, call.argument))
+        if (!engine().callMethod("click", *target, call.method, call.argument))
             log().warning("The button \"" + gameObject().name() + "\" calls \"" + call.method +
                           "\", which its target does not have");
     }

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Near.h"
 #include "TestWorld.h"
 
@@ -167,7 +168,7 @@ TEST_P(RefusedParentTest, ParentInsideTheSubtreeIsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Candidates, RefusedParentTest,
                          ::testing::Values(RefusedParentCase{"itself", 0}, RefusedParentCase{"child", 1},
                                            RefusedParentCase{"grandchild", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(TransformTest, FindWalksOneNamePerStep) {
     Transform& root = make("Root");
