@@ -279,7 +279,11 @@ bool Engine::callMethod(std::string_view what, Component& component, std::string
     return registry_.call(guard_, what, component, method, argument);
 }
 
-const std::string& Engine::sortingLayerName(int id) const { return project_.sortingLayerName(id); }
-int Engine::sortingLayerId(std::string_view name) const { return project_.sortingLayerId(name); }
+const std::string& Engine::sortingLayerName(int id) const {
+    return project_.sortingLayerName(id);
+}
+int Engine::sortingLayerId(std::string_view name) const {
+    return project_.sortingLayerId(name);
+}
 
 } // namespace platform

@@ -461,8 +461,10 @@ Json writeReference(const GameObject* object, const Component* component, const 
 }
 
 void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& context) {
-    if (!value.is_object() || !value.contains("target") || !value.contains("method") || !value["method"].is_string())
-        context.fail("a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
+    if (!value.is_object() || !value.contains("target") || !value.contains("method") ||
+        !value["method"].is_string())
+        context.fail(
+            "a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
     for (const auto& [key, entry] : value.items())
         if (key != "target" && key != "method" && key != "argument")
             context.fail("\"" + key + "\" does not belong in a call");

@@ -20,7 +20,9 @@ Renderer::Renderer() : drawSequence_(nextDrawSequence()) {}
 void Renderer::onEnable() { engine().addRenderer(*this); }
 void Renderer::onDisable() { engine().removeRenderer(*this); }
 
-const std::string& Renderer::sortingLayerName() const { return engine().sortingLayerName(sortingLayer.id); }
+const std::string& Renderer::sortingLayerName() const {
+    return engine().sortingLayerName(sortingLayer.id);
+}
 
 void Renderer::setSortingLayerName(std::string_view name) {
     const int id = engine().sortingLayerId(name);

@@ -24,7 +24,8 @@ Json project(const Json& services) {
 
 // The services' settings as the front end reads them from the project.
 ServiceSettings readFromProject(const Json& settings) {
-    return readServiceSettings(ProjectSettings::fromJson(settings, "project.json").serviceSettings(), "project.json");
+    return readServiceSettings(ProjectSettings::fromJson(settings, "project.json").serviceSettings(),
+                               "project.json");
 }
 
 TEST(ServiceSettingsTest, TheProjectsServicesObjectIsReadWithDefaultsForWhatItLeavesOut) {
@@ -34,7 +35,8 @@ TEST(ServiceSettingsTest, TheProjectsServicesObjectIsReadWithDefaultsForWhatItLe
     EXPECT_FALSE(defaults.parentalGate);
     EXPECT_FALSE(defaults.offline);
 
-    const ServiceSettings set = readFromProject(project({{"storeUrl", "https://store.example/"}, {"parentalGate", true}}));
+    const ServiceSettings set =
+        readFromProject(project({{"storeUrl", "https://store.example/"}, {"parentalGate", true}}));
     EXPECT_EQ(set.storeUrl, "https://store.example") << "without the trailing /";
     EXPECT_EQ(set.promoUrl, "http://127.0.0.1:8642");
     EXPECT_TRUE(set.parentalGate);
