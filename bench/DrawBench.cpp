@@ -8,10 +8,10 @@
 #include "OffscreenCanvas.h"
 #include "VideoSystem.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 

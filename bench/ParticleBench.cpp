@@ -3,8 +3,8 @@
 
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
 

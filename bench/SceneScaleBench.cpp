@@ -5,8 +5,8 @@
 
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/render/DrawList.h"
 #include "platform/scene/GameObject.h"
 
 #include <benchmark/benchmark.h>

@@ -56,9 +56,9 @@ void skin20MeshesOf200Vertices(benchmark::State& state) {
             joint->setLocalEulerAngles({0.0f, 0.0f, degrees});
         vertices = 0;
         for (const SkinnedSpriteMesh* mesh : meshes) {
-            const auto world = mesh->worldVertices();
-            benchmark::DoNotOptimize(world.data());
-            vertices += world.size();
+            const auto skinned = mesh->worldVertices();
+            benchmark::DoNotOptimize(skinned.data());
+            vertices += skinned.size();
         }
     }
     state.counters["vertices"] = double(vertices);

@@ -4,7 +4,9 @@
 
 #include "game/Game.h"
 #include "persistence/StateSaverAndLoader.h"
+#include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
+#include "platform/services/ServiceSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
@@ -75,8 +77,9 @@ std::unique_ptr<GameSession> GameSession::prepare(const Options& options, std::s
     std::optional<InputScript> script;
     ServiceSettings services;
     try {
-        project = ProjectSettings::load(contentOf(options) / "project.json");
-        services = project->services();
+        const std::filesystem::path file = contentOf(options) / "project.json";
+        project = ProjectSettings::load(file);
+        services = readServiceSettings(project->serviceSettings(), file.string());
         applyServiceEnvironment(services, [](const char* name) { return std::getenv(name); });
         if (options.inputFile)
             script = InputScript::load(*options.inputFile);
@@ -163,6 +166,11 @@ bool GameSession::finish(double seconds, std::string& problem) {
 
 void GameSession::playThrough(AudioBackend* speakers) {
     sounds_->setOutput(speakers ? *speakers : engine_->recordedAudio());
+}
+
+void GameSession::draw(DrawList& list) {
+    buildDrawList(*engine_, list);
+    services_->drawOver(list);
 }
 
 Json GameSession::dump() const {

@@ -12,11 +12,12 @@
 #include "SoundLog.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Json.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/render/DrawList.h"
 
 #include <memory>
 #include <optional>
@@ -44,6 +45,8 @@ public:
     bool finish(double seconds, std::string& problem);
     // Sound goes to these speakers from now on; null: to the engine's recorder.
     void playThrough(platform::AudioBackend* speakers);
+    // The frame as the player sees it: the game and its UI, then the services' banner and panel.
+    void draw(platform::DrawList& list);
 
     platform::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }

@@ -23,7 +23,8 @@ int fail(std::ostream& errors, const std::string& problem) {
 }
 
 // The frame as the window would show it, drawn by the window's own drawing code into memory.
-bool writeScreenshot(Engine& engine, const std::filesystem::path& file, std::string& problem) {
+bool writeScreenshot(GameSession& session, const std::filesystem::path& file, std::string& problem) {
+    Engine& engine = session.engine();
     const auto video = farmsdl::VideoSystem::start(farmsdl::VideoSystem::Mode::Offscreen, problem);
     if (!video)
         return false;
@@ -32,7 +33,7 @@ bool writeScreenshot(Engine& engine, const std::filesystem::path& file, std::str
     if (!canvas)
         return false;
     DrawList list;
-    buildDrawList(engine, list);
+    session.draw(list);
     {
         farmsdl::DrawListRenderer drawer(canvas->renderer(), engine.log());
         drawer.draw(list);
@@ -57,7 +58,7 @@ int runHeadless(const Options& options, std::ostream& errors) {
 
     if (!session->finish(static_cast<double>(frames) * frameSeconds, problem))
         return fail(errors, problem);
-    if (options.screenshotFile && !writeScreenshot(engine, *options.screenshotFile, problem))
+    if (options.screenshotFile && !writeScreenshot(*session, *options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);
     return 0;
 }

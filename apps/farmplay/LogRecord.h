@@ -3,7 +3,7 @@
 // carries the lines verbatim, without their levels, so this is where a check sees a warning.
 //   {"t": 1.25, "level": "info", "text": "Object is dragged inside an area"}
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/Json.h"
 
 namespace farmplay {

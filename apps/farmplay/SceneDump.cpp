@@ -10,11 +10,6 @@ namespace farmplay {
 
 using namespace platform;
 
-std::string pathOf(const Transform& transform) {
-    const std::string& name = transform.gameObject().name();
-    return transform.parent() ? pathOf(*transform.parent()) + "/" + name : name;
-}
-
 namespace {
 Json vector3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
@@ -24,8 +19,8 @@ Json describe(const GameObject& object, const ProjectSettings& project) {
     for (const Renderer* renderer : object.getComponents<Renderer>())
         renderers.push_back({{"layer", project.sortingLayerName(renderer->sortingLayer.id)},
                              {"order", renderer->sortingOrder}});
-    return {{"path", pathOf(transform)},
-            {"parent", transform.parent() ? Json(pathOf(*transform.parent())) : Json()},
+    return {{"path", transform.path()},
+            {"parent", transform.parent() ? Json(transform.parent()->path()) : Json()},
             {"active", object.activeSelf()},
             {"layer", project.physicsLayerName(object.layer())},
             {"position", vector3(transform.worldPosition())},

@@ -10,7 +10,4 @@ namespace farmplay {
 
 platform::Json dumpScene(const platform::Engine& engine);
 
-// The names of the object and its parents from the root down, joined by "/".
-std::string pathOf(const platform::Transform& transform);
-
 } // namespace farmplay

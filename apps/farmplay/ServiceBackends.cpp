@@ -75,6 +75,10 @@ void ServiceBackends::beginFrame(double seconds) {
     lastSeconds_ = seconds;
 }
 
+void ServiceBackends::drawOver(DrawList& list) const {
+    ads_.overlay.draw(list);
+}
+
 Json ServiceBackends::dump() const {
     return ads_.describe();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/content/Json.h"
+#include "platform/render/DrawList.h"
 #include "platform/services/AdSimulators.h"
 #include "platform/services/AnalyticsFile.h"
 #include "platform/services/ServiceSettings.h"
@@ -37,6 +38,8 @@ public:
 
     // Before the frame that begins at `seconds` of the run's clock, after its input was fed.
     void beginFrame(double seconds);
+    // The banner and the panel, over everything the frame's list holds so far.
+    void drawOver(platform::DrawList& list) const;
     // The "services" entry of the dump.
     platform::Json dump() const;
 

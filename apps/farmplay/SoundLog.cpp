@@ -1,7 +1,5 @@
 #include "SoundLog.h"
 
-#include "SceneDump.h"
-
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
@@ -15,7 +13,7 @@ std::optional<std::string> objectOf(ObjectId source) {
     const auto* component = dynamic_cast<const Component*>(Object::find(source));
     if (!component)
         return std::nullopt;
-    return pathOf(component->transform());
+    return component->transform().path();
 }
 
 Json orNull(const std::optional<std::string>& text) {

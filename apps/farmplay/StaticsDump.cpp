@@ -1,10 +1,9 @@
 #include "StaticsDump.h"
 
-#include "SceneDump.h"
-
 #include "core/CameraController.h"
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
+#include "platform/scene/GameObject.h"
 #include "services/AdsManager.h"
 #include "services/GameManager.h"
 
@@ -18,7 +17,7 @@ namespace {
 Json touchCore() {
     const platform::GameObject* carried = farm::ItemMover::selectedItem.get();
     return {{"maxHeightFromCenter", farm::MainScript::maxHeightFromCenter},
-            {"selectedItem", carried ? Json(pathOf(carried->transform())) : Json()},
+            {"selectedItem", carried ? Json(carried->transform().path()) : Json()},
             {"cameraStop", farm::CameraController::stop}};
 }
 

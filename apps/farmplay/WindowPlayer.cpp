@@ -99,7 +99,7 @@ public:
             if (window_.minimised()) {
                 SDL_Delay(50);
             } else {
-                buildDrawList(engine_, list_);
+                session_.draw(list_);
                 drawer_.draw(list_);
                 SDL_RenderPresent(&window_.renderer());
                 shown_ = true;
@@ -116,7 +116,7 @@ public:
     // The last frame shown, drawn again (a presented frame cannot be read back) and saved.
     bool saveLastFrame(const std::filesystem::path& file, std::string& problem) {
         if (!shown_)
-            buildDrawList(engine_, list_);
+            session_.draw(list_);
         drawer_.draw(list_);
         return farmsdl::saveScreenshot(window_.renderer(), file, problem);
     }

@@ -5,7 +5,7 @@
 #include "PictureCache.h"
 #include "TextCache.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 
 #include <SDL.h>

@@ -2,8 +2,8 @@
 // The speakers, through SDL_mixer. Each audio source plays on a channel of its own, replacing
 // what it played before; one-shots take any free channel, so effects overlap.
 
-#include "platform/Log.h"
 #include "platform/audio/Audio.h"
+#include "platform/base/Log.h"
 
 #include <map>
 #include <memory>

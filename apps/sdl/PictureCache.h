@@ -6,7 +6,7 @@
 // that they can be copied instead of blended. Pixels made at run time (a sprite's texture) are
 // uploaded once per revision and let go once their texture is gone.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/Sprite.h"
 
 #include <cstdint>

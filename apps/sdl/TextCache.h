@@ -2,7 +2,7 @@
 // Text labels as textures for one SDL renderer, in DejaVu Sans (or the font FARMPLAY_FONT
 // names), kept by text, pixel size and colour so that a label is rendered once, not every frame.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/Color.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "core/Interactable.h"
 #include "platform/Engine.h"
-#include "platform/Math.h"
 #include "platform/animation/Tweens.h"
-#include "platform/physics/Bounds.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Math.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Color.h"
 #include "platform/render/SpriteRenderer.h"

@@ -3,8 +3,8 @@
 // head passes over fades a little each frame until it is gone.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // lamp glows. Two counters on its front, days and temperature, are for show only.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 #include "props/LockerObject.h"
 
 #include <memory>

@@ -3,8 +3,8 @@
 // the chick has come out: the chick stays in the spot and the shell goes.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 namespace farm {
 

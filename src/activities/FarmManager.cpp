@@ -4,7 +4,7 @@
 #include "core/PlacingObjectData.h"
 #include "persistence/HeightOrder.h"
 #include "platform/Engine.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"

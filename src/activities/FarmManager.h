@@ -3,8 +3,8 @@
 // starts growing on the plot, copied from a template.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <memory>
 #include <string_view>

@@ -3,8 +3,8 @@
 // with a magic effect, slides along the packing belt and hops off at its end.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 namespace platform {
 class ParticleSystem;

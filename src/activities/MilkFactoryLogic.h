@@ -3,8 +3,8 @@
 // and its drum, and an empty bottle put on the filling belt is carried to the filler and filled.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 namespace platform {
 class ParticleSystem;

@@ -2,8 +2,8 @@
 
 #include "core/Interactable.h"
 #include "platform/Engine.h"
-#include "platform/Math.h"
 #include "platform/animation/Tweens.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"

@@ -3,8 +3,8 @@
 // vegetable comes out onto the plot ready to be dragged off, and the plant goes.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <vector>
 

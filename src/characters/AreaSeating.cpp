@@ -2,8 +2,8 @@
 
 #include "core/PlacingObjectData.h"
 #include "platform/Engine.h"
-#include "platform/Math.h"
 #include "platform/animation/Tweens.h"
+#include "platform/base/Math.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/Transform.h"
 

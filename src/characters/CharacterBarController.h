@@ -6,9 +6,9 @@
 // child; a character stands in it as its first child.
 
 #include "core/Platform.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <functional>
 #include <vector>

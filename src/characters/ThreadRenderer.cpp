@@ -1,6 +1,6 @@
 #include "characters/ThreadRenderer.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"

@@ -2,8 +2,8 @@
 // The thread object's part that copies where the thread's points are into its polyline each frame.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,9 +4,9 @@
 // process-wide `stop` blocks panning while something else owns the finger.
 
 #include "core/Platform.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 namespace farm {
 

@@ -5,10 +5,10 @@
 // lands (InteractedWith, which characters, clothes and threaded items replace).
 
 #include "core/Platform.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
-#include "platform/scene/Object.h"
 
 #include <string>
 #include <vector>

@@ -5,11 +5,11 @@
 // decides where it lands.
 
 #include "core/Platform.h"
-#include "platform/Math.h"
-#include "platform/physics/Layers.h"
+#include "platform/base/Layers.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 namespace farm {
 

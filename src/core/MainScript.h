@@ -4,10 +4,10 @@
 // background, whose half height is the reference for drag limits and depth ordering.
 
 #include "core/Platform.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
-#include "platform/scene/Object.h"
 
 #include <optional>
 

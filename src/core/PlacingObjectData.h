@@ -4,9 +4,9 @@
 // order of placed items, the sounds of placing, and the event that announces an arrival.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
-#include "platform/scene/Object.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // repeating sound at a time on a second source.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 namespace farm {
 

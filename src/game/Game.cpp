@@ -4,12 +4,14 @@
 #include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
 #include "persistence/PersistenceComponents.h"
+#include "platform/EngineComponents.h"
 #include "props/PropComponents.h"
 #include "services/ServiceComponents.h"
 
 namespace farm {
 
 void registerGame(platform::ComponentRegistry& registry) {
+    platform::registerEngineComponents(registry);
     registerServiceComponents(registry);
     registerCoreComponents(registry);
     registerCharacterComponents(registry);

@@ -5,7 +5,8 @@
 
 namespace farm {
 
-// A registry with every behaviour of the game, each module's statics on its reset list.
+// A registry with the engine's components and every behaviour of the game, each module's statics
+// on its reset list.
 void registerGame(platform::ComponentRegistry& registry);
 
 } // namespace farm

@@ -5,9 +5,9 @@
 // settle their items.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <string>
 #include <vector>

@@ -9,11 +9,9 @@
 #include "platform/content/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Lifecycle.h"
-#include "platform/time/RoutineScheduler.h"
 #include "platform/ui/Ui.h"
 
 #include <algorithm>
@@ -29,10 +27,11 @@ constexpr int maximumRounds = 16;
 Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets,
                std::uint32_t seed)
     : project_(project), registry_(registry), assets_(assets), input_(std::make_unique<Input>()),
+      guard_(log_, [&registry](const Component& component) { return registry.nameOf(component); }),
       random_(seed), uiSystem_(std::make_unique<UiSystem>(*this)), ui_(uiSystem_.get()),
-      routines_(std::make_unique<RoutineScheduler>(time_, log_)), tweens_(std::make_unique<Tweens>(time_)),
-      physics_(std::make_unique<Physics2D>()), recordedAudio_(std::make_unique<RecordingAudio>()),
-      audio_(recordedAudio_.get()), loader_(std::make_unique<SceneLoader>(assets, project, registry)),
+      routines_(time_, guard_), tweens_(std::make_unique<Tweens>(time_, guard_)),
+      recordedAudio_(std::make_unique<RecordingAudio>()), audio_(recordedAudio_.get()),
+      loader_(std::make_unique<SceneLoader>(assets, project, registry)),
       active_(std::make_unique<Scene>(*this, "")),
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
     recordedAudio_->setClock(time_);
@@ -65,15 +64,11 @@ void Engine::step(float realDeltaSeconds) {
     input_->endPhysicsSteps();
 
     runStarts();
-    try {
-        uiSystem_->processPointer();
-    } catch (const std::exception& error) {
-        log_.error(std::string("A button's click failed: ") + error.what());
-    }
+    uiSystem_->processPointer();
     routePointer();
     runEach(&Lifecycle::update);
 
-    routines_->resumeDue();
+    routines_.resumeDue();
     tweens_->advance();
     runEach(&Lifecycle::lateUpdate);
     processDestroys();
@@ -81,11 +76,11 @@ void Engine::step(float realDeltaSeconds) {
     switchSceneIfDue();
 }
 
-void Engine::runEach(void (*step)(Component&)) {
+void Engine::runEach(void (*phase)(Component&)) {
     // Components made during the step wait for the next frame.
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-            step(*component);
+            phase(*component);
 }
 
 void Engine::routePointer() {
@@ -96,7 +91,7 @@ void Engine::routePointer() {
         if (!camera)
             return;
         const Vec3 world = camera->screenToWorldPoint(Vec3(pointer.position, 0.0f));
-        if (Collider2D* target = physics_->pointerTarget(Vec2(world))) {
+        if (Collider2D* target = physics_.pointerTarget(Vec2(world))) {
             pressedCollider_ = target;
             Lifecycle::pointer(target->gameObject(), Lifecycle::Pointer::Down);
         }
@@ -291,9 +286,20 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return found.empty() ? nullptr : found.front();
 }
 
-void Engine::reportFailure(const Component& component, std::string_view step, std::string_view what) {
-    log_.error(registry_.nameOf(component) + "." + std::string(step) + " on \"" + component.gameObject().name() +
-               "\" failed: " + std::string(what));
+bool Engine::hasMethod(const Component& component, std::string_view method) const {
+    return registry_.hasMethod(component, method);
+}
+
+bool Engine::callMethod(std::string_view what, Component& component, std::string_view method,
+                        const MethodArgument& argument) {
+    return registry_.call(guard_, what, component, method, argument);
+}
+
+const std::string& Engine::sortingLayerName(int id) const {
+    return project_.sortingLayerName(id);
+}
+int Engine::sortingLayerId(std::string_view name) const {
+    return project_.sortingLayerId(name);
 }
 
 } // namespace platform

@@ -2,14 +2,20 @@
 // The engine: scenes, the frame loop, time, input, routines, tweens, physics queries and the
 // services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
-//   none at time scale 0) -> start -> pointer presses on colliders -> update -> resume due
-//   routines -> advance tweens -> late destroys -> scene switch.
+//   none at time scale 0) -> start -> UI presses and clicks -> pointer presses on colliders ->
+//   update -> resume due routines -> advance tweens -> lateUpdate -> destroys -> scene switch.
+// Every call into game code goes through the guard, so a behaviour that throws is reported and
+// the frame goes on.
 
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "platform/base/Log.h"
+#include "platform/base/Random.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/Guard.h"
+#include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
 
 #include <cstdint>
@@ -23,17 +29,16 @@
 
 namespace platform {
 
-// The services are only declared here: a caller includes the header of the one it uses.
+// The services that pull in much are only declared here: a caller includes the header of the one it
+// uses. Routines and physics queries stay whole, as the scene's own files reach them through here.
 class Assets;
 class AudioBackend;
 class Camera;
 class ComponentRegistry;
 class Input;
-class Physics2D;
 class ProjectSettings;
 class RecordingAudio;
 class Renderer;
-class RoutineScheduler;
 class SceneLoader;
 class Tweens;
 class UiQueries;
@@ -55,6 +60,8 @@ public:
     Input& input() { return *input_; }
     const Input& input() const { return *input_; }
     Log& log() { return log_; }
+    // Every call into game code goes through it.
+    Guard& guard() { return guard_; }
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
@@ -62,15 +69,24 @@ public:
     const UiQueries& ui() const { return *ui_; }
     void setUi(const UiQueries* ui);
     UiSystem& uiSystem() { return *uiSystem_; }
-    RoutineScheduler& routines() { return *routines_; }
+    RoutineScheduler& routines() { return routines_; }
     Tweens& tweens() { return *tweens_; }
-    Physics2D& physics() { return *physics_; }
+    Physics2D& physics() { return physics_; }
     AudioBackend& audio() { return *audio_; }
     // Without a backend of the front end's, sound is recorded (recordedAudio()).
     void setAudio(AudioBackend* audio);
     RecordingAudio& recordedAudio() { return *recordedAudio_; }
     const ProjectSettings& project() const { return project_; }
     const ComponentRegistry& registry() const { return registry_; }
+    // Calls by the names scene data gives (delayed invokes, animation events, button clicks), for
+    // the engine's folders that sit below the registry. The call runs through the guard as `what`
+    // ("click"); false when the type has no such method.
+    bool hasMethod(const Component& component, std::string_view method) const;
+    bool callMethod(std::string_view what, Component& component, std::string_view method,
+                    const MethodArgument& argument = {});
+    // The project's sorting layers by name, for the renderers; -1 for a name it does not have.
+    const std::string& sortingLayerName(int id) const;
+    int sortingLayerId(std::string_view name) const;
     Assets& assets() const { return assets_; }
 
     Scene& activeScene() { return *active_; }
@@ -118,8 +134,10 @@ public:
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
 
-    // Reports a failure inside a component's step; the frame goes on.
-    void reportFailure(const Component& component, std::string_view step, std::string_view what);
+    // Reports a failure a behaviour found in its step without throwing, in the guard's words.
+    void reportFailure(const Component& component, std::string_view step, std::string_view what) {
+        guard_.report(component, step, what);
+    }
 
 private:
     friend class Camera;
@@ -132,7 +150,7 @@ private:
     void queueStart(Component& component);
     void runStarts();
     // One step for every started, enabled component, in the order they were made.
-    void runEach(void (*step)(Component&));
+    void runEach(void (*phase)(Component&));
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);
@@ -154,13 +172,14 @@ private:
     Time time_;
     std::unique_ptr<Input> input_;
     Log log_;
+    Guard guard_;
     Random random_;
     Screen screen_;
     std::unique_ptr<UiSystem> uiSystem_;
     const UiQueries* ui_;
-    std::unique_ptr<RoutineScheduler> routines_;
+    RoutineScheduler routines_;
     std::unique_ptr<Tweens> tweens_;
-    std::unique_ptr<Physics2D> physics_;
+    Physics2D physics_;
     std::unique_ptr<RecordingAudio> recordedAudio_;
     AudioBackend* audio_;
     Ref<Component> pressedCollider_;

@@ -5,10 +5,10 @@
 // events by itself or from the calls of another component.
 
 #include "core/Platform.h"
-#include "platform/Math.h"
-#include "platform/physics/Bounds.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <span>
 #include <utility>

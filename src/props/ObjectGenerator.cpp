@@ -4,7 +4,7 @@
 #include "core/Interactable.h"
 #include "core/ItemMover.h"
 #include "core/SoundManager.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"

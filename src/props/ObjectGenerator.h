@@ -3,8 +3,8 @@
 // collider: dropped at a fixed point, or put straight into the player's hand to drag.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // sprite renderer, or states of its animator.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 // on or off, or starts and stops a set of particle effects with their sound.
 
 #include "core/Platform.h"
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "services/AdsManager.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/Services.h"
 #include "services/Analytics.h"
 

@@ -3,8 +3,8 @@
 // from the scene files; the first AdsManager to reach its first frame initialises the services,
 // once per run of the app.
 
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 
 #include <string>
 #include <string_view>

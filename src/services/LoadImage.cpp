@@ -1,6 +1,6 @@
 #include "services/LoadImage.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/services/Services.h"
 #include "services/Analytics.h"

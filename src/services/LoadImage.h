@@ -5,7 +5,7 @@
 #include "platform/net/Http.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Component.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <memory>
 #include <string>

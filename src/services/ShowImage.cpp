@@ -1,8 +1,8 @@
 #include "services/ShowImage.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "platform/animation/Tweens.h"
+#include "platform/base/Log.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/services/Services.h"
 #include "services/AdsManager.h"

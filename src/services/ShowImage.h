@@ -3,9 +3,9 @@
 // picture in over a dimmed screen and pauses game time until the player closes it or presses
 // install; otherwise a video interstitial is shown instead.
 
+#include "platform/base/Object.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
 #include "platform/ui/Ui.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 // The egg incubator: its buttons, doors and lamp, the hatching routine timed to the frame, the
 // hatching egg that leaves a chick, and the counters on its front.
 
+#include "CaseName.h"
 #include "IncubatorStage.h"
 
 #include "core/ItemMover.h"
@@ -262,6 +263,7 @@ TEST(ChickMachineTest, TheButtonsSwitchBetweenRunningAndOpen) {
 }
 
 struct CounterCase {
+    const char* name;
     const char* label;
     const char* button;
     const char* before;
@@ -281,14 +283,64 @@ TEST_P(ChickMachineCounterTest, AClickStepsTheCounterWithinItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Counters, ChickMachineCounterTest,
     ::testing::Values(
-        CounterCase{"days", "day-plus", "21", "22"}, CounterCase{"days", "day-minus", "21", "20"},
-        CounterCase{"days", "day-plus", "31", "31"}, CounterCase{"days", "day-minus", "0", "0"},
-        CounterCase{"days", "day-plus", "45", "31"}, CounterCase{"days", "day-minus", "-3", "0"},
-        CounterCase{"days", "day-plus", " 7 ", "8"}, CounterCase{"days", "day-plus", "+7", "8"},
-        CounterCase{"temp", "temp-plus", "37", "37.1"}, CounterCase{"temp", "temp-minus", "37", "37"},
-        CounterCase{"temp", "temp-plus", "38.9", "39"}, CounterCase{"temp", "temp-plus", "39", "39"},
-        CounterCase{"temp", "temp-minus", "37.5", "37.4"}, CounterCase{"temp", "temp-minus", "42", "39"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        CounterCase{.name = "days up", .label = "days", .button = "day-plus", .before = "21", .after = "22"},
+        CounterCase{
+            .name = "days down", .label = "days", .button = "day-minus", .before = "21", .after = "20"},
+        CounterCase{
+            .name = "days stop at 31", .label = "days", .button = "day-plus", .before = "31", .after = "31"},
+        CounterCase{
+            .name = "days stop at 0", .label = "days", .button = "day-minus", .before = "0", .after = "0"},
+        CounterCase{.name = "days above the top come back to 31",
+                    .label = "days",
+                    .button = "day-plus",
+                    .before = "45",
+                    .after = "31"},
+        CounterCase{.name = "negative days come back to 0",
+                    .label = "days",
+                    .button = "day-minus",
+                    .before = "-3",
+                    .after = "0"},
+        CounterCase{.name = "days with spaces around",
+                    .label = "days",
+                    .button = "day-plus",
+                    .before = " 7 ",
+                    .after = "8"},
+        CounterCase{.name = "days with a plus sign",
+                    .label = "days",
+                    .button = "day-plus",
+                    .before = "+7",
+                    .after = "8"},
+        CounterCase{.name = "temperature up a tenth",
+                    .label = "temp",
+                    .button = "temp-plus",
+                    .before = "37",
+                    .after = "37.1"},
+        CounterCase{.name = "temperature stops at 37",
+                    .label = "temp",
+                    .button = "temp-minus",
+                    .before = "37",
+                    .after = "37"},
+        CounterCase{.name = "temperature up to 39",
+                    .label = "temp",
+                    .button = "temp-plus",
+                    .before = "38.9",
+                    .after = "39"},
+        CounterCase{.name = "temperature stops at 39",
+                    .label = "temp",
+                    .button = "temp-plus",
+                    .before = "39",
+                    .after = "39"},
+        CounterCase{.name = "temperature down a tenth",
+                    .label = "temp",
+                    .button = "temp-minus",
+                    .before = "37.5",
+                    .after = "37.4"},
+        CounterCase{.name = "temperature above the top comes back to 39",
+                    .label = "temp",
+                    .button = "temp-minus",
+                    .before = "42",
+                    .after = "39"}),
+    RowName());
 
 // A label whose text is no number is left as it is.
 TEST(ChickMachineTest, ACounterShowingNoNumberIsLeftAlone) {

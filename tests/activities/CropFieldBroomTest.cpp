@@ -1,7 +1,7 @@
 // The broom: held, it wobbles and its head fades every listed dirt patch it is over by 0.01 of
 // alpha a frame, until the patch is gone from its list; let go, it snaps upright.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "activities/BroomScript.h"
 #include "platform/animation/Tweens.h"

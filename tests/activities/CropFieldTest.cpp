@@ -1,7 +1,7 @@
 // The crop field: a seed settling on a plot goes home and the plant its name calls for grows on
 // the plot; the plant lets its vegetable out onto the plot, fades its dirt and goes.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "activities/FarmManager.h"
 #include "activities/VegetableController.h"
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SeedOnAPlot,
                                            SeedCase{"WheatSeed", "WheatPlant", "Wheat"},
                                            SeedCase{"Pebble", "CabbagePlant", "Cabbage"},
                                            SeedCase{"cornseed", "CabbagePlant", "Cabbage"}),
-                         [](const auto& info) { return std::string(info.param.seed); });
+                         [](const auto& row) { return std::string(row.param.seed); });
 
 TEST(CropFieldEdges, ASeedWithoutItsTemplateGoesHomeAndNothingGrows) {
     CropField field("CornSeed", Json::array({"templates/crop-field/cabbage-plant.json"}));

@@ -36,11 +36,15 @@ TEST(InputScriptTest, ReadsEveryKindOfEvent) {
         int finger;
     };
     const Expected expected[] = {
-        {0.0, Kind::Down, {1, 2}, 0},        {0.1, Kind::Move, {3.5, 4}, 2},
-        {0.2, Kind::Up, {5, 6}, 1000},       {0.3, Kind::Cancel, {0, 0}, 3},
-        {0.4, Kind::Cancel, {7, 8}, 0},      {0.5, Kind::MouseDown, {9, 10}, 0},
-        {0.6, Kind::MouseMove, {11, 12}, 0}, {0.7, Kind::MouseUp, {13, 14}, 0},
-        {0.8, Kind::BackKey, {0, 0}, 0},
+        {.time = 0.0, .kind = Kind::Down, .position = {1, 2}, .finger = 0},
+        {.time = 0.1, .kind = Kind::Move, .position = {3.5, 4}, .finger = 2},
+        {.time = 0.2, .kind = Kind::Up, .position = {5, 6}, .finger = 1000},
+        {.time = 0.3, .kind = Kind::Cancel, .position = {0, 0}, .finger = 3},
+        {.time = 0.4, .kind = Kind::Cancel, .position = {7, 8}, .finger = 0},
+        {.time = 0.5, .kind = Kind::MouseDown, .position = {9, 10}, .finger = 0},
+        {.time = 0.6, .kind = Kind::MouseMove, .position = {11, 12}, .finger = 0},
+        {.time = 0.7, .kind = Kind::MouseUp, .position = {13, 14}, .finger = 0},
+        {.time = 0.8, .kind = Kind::BackKey, .position = {0, 0}, .finger = 0},
     };
     ASSERT_EQ(script.events().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -2,6 +2,7 @@
 // the opening view and lets it go where it fits, then pans the scene to one end and the other.
 // The game must log nothing but its info diagnostics on the way; the dump's log has the levels.
 
+#include "CaseName.h"
 #include "FarmplayRun.h"
 #include "TestWorld.h"
 
@@ -45,12 +46,36 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // pressed, and a hatched chick carried onto the floor.
 // Example: pans only.
 const ChildPlay plays[] = {
-    {"3.CropFieldScene", "child-crop-field.json", 4.0, 3, -8.4f},
-    {"Sandbox", "child-sandbox.json", 6.2, 5, -2.4f},
-    {"Example", "child-example.json", 1.6, 0, -5.4f},
-    {"4.FarmHouseScene", "child-farm-house.json", 19.0, 7, -8.4f},
-    {"5.CowBarnScene", "child-cow-barn.json", 14.5, 4, -2.4f},
-    {"7.HenShedIndoor", "child-hen-shed.json", 15.0, 8, 0.0f},
+    {.scene = "3.CropFieldScene",
+     .script = "child-crop-field.json",
+     .seconds = 4.0,
+     .dropsIntoAreas = 3,
+     .cameraX = -8.4f},
+    {.scene = "Sandbox",
+     .script = "child-sandbox.json",
+     .seconds = 6.2,
+     .dropsIntoAreas = 5,
+     .cameraX = -2.4f},
+    {.scene = "Example",
+     .script = "child-example.json",
+     .seconds = 1.6,
+     .dropsIntoAreas = 0,
+     .cameraX = -5.4f},
+    {.scene = "4.FarmHouseScene",
+     .script = "child-farm-house.json",
+     .seconds = 19.0,
+     .dropsIntoAreas = 7,
+     .cameraX = -8.4f},
+    {.scene = "5.CowBarnScene",
+     .script = "child-cow-barn.json",
+     .seconds = 14.5,
+     .dropsIntoAreas = 4,
+     .cameraX = -2.4f},
+    {.scene = "7.HenShedIndoor",
+     .script = "child-hen-shed.json",
+     .seconds = 15.0,
+     .dropsIntoAreas = 8,
+     .cameraX = 0.0f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";
@@ -70,10 +95,10 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
     const ChildPlay& play = GetParam();
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    const RunResult run = runFarmplay(
-        folder, {"--headless", "--scene", play.scene, "--seconds", std::to_string(play.seconds), "--input",
-                 (fixtures / play.script).string(), "--dump", dump.string(), "--data-dir",
-                 (folder.path() / "data").string()});
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", play.scene, "--seconds", std::to_string(play.seconds),
+                             "--input", (fixtures / play.script).string(), "--dump", dump.string(),
+                             "--data-dir", (folder.path() / "data").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -97,6 +122,6 @@ TEST_P(NormalPlayTest, LogsNoWarningAndNoError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, NormalPlayTest, ::testing::ValuesIn(plays),
-                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+                         [](const auto& row) { return caseName(row.param.scene); });
 
 } // namespace

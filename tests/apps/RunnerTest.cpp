@@ -112,13 +112,16 @@ TEST(RunnerTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAlone) {
         std::vector<std::string> extra;
     };
     const Case cases[] = {
-        {dir / "folder", file_type::directory, "a folder", {}},
-        {dir / "fifo", file_type::fifo, "a FIFO", {}},
-        {dir / "link", file_type::symlink, "a symbolic link", {}},
-        {dir / "dangling", file_type::symlink, "a symbolic link", {}},
+        {.target = dir / "folder", .type = file_type::directory, .named = "a folder", .extra = {}},
+        {.target = dir / "fifo", .type = file_type::fifo, .named = "a FIFO", .extra = {}},
+        {.target = dir / "link", .type = file_type::symlink, .named = "a symbolic link", .extra = {}},
+        {.target = dir / "dangling", .type = file_type::symlink, .named = "a symbolic link", .extra = {}},
         // An unknown scene would stop the run before anything is written, should the target be
         // let through: /dev/null is never written.
-        {"/dev/null", file_type::character, "a device", {"--scene", "Nowhere"}},
+        {.target = "/dev/null",
+         .type = file_type::character,
+         .named = "a device",
+         .extra = {"--scene", "Nowhere"}},
     };
     for (const char* option : {"--dump", "--screenshot"})
         for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // The headless runner on the sandbox scene: a scripted player drags the items along several
 // drop paths, and the scene dumps and the log on standard output show where everything went.
 
+#include "CaseName.h"
 #include "FarmplayRun.h"
 #include "TestWorld.h"
 
@@ -147,14 +148,33 @@ TEST_P(SandboxLandingTest, EachItemEndsWhereItsDropPathLeadsIt) {
 
 // Heights order items as |540 - trunc(100 y)| under the 10.8-unit background, and scale them by
 // 0.9 + 0.1 * clamp(y / -2.6) on the ground and the table.
-INSTANTIATE_TEST_SUITE_P(
-    Items, SandboxLandingTest,
-    ::testing::Values(Landing{"Shelf/Point 2/Milk Bottle", "Shelf/Point 2", {-1.1f, 0.56f, 0.0f}, 1.0f, 11},
-                      Landing{"Radio", nullptr, {-6.0f, -2.6f, 0.0f}, 1.0f, 800},
-                      Landing{"Table/Egg", "Table", {1.2f, -0.605f, 0.0f}, 0.92327f, 600},
-                      Landing{"Juicer/Point/Apple", "Juicer/Point", {5.6f, -1.21f, 0.0f}, 1.0f, 21},
-                      Landing{"Table/Carrot", "Table", {2.6f, -0.7f, 0.0f}, 0.92692f, 610}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+INSTANTIATE_TEST_SUITE_P(Items, SandboxLandingTest,
+                         ::testing::Values(Landing{.path = "Shelf/Point 2/Milk Bottle",
+                                                   .parent = "Shelf/Point 2",
+                                                   .position = {-1.1f, 0.56f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 11},
+                                           Landing{.path = "Radio",
+                                                   .parent = nullptr,
+                                                   .position = {-6.0f, -2.6f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 800},
+                                           Landing{.path = "Table/Egg",
+                                                   .parent = "Table",
+                                                   .position = {1.2f, -0.605f, 0.0f},
+                                                   .scale = 0.92327f,
+                                                   .order = 600},
+                                           Landing{.path = "Juicer/Point/Apple",
+                                                   .parent = "Juicer/Point",
+                                                   .position = {5.6f, -1.21f, 0.0f},
+                                                   .scale = 1.0f,
+                                                   .order = 21},
+                                           Landing{.path = "Table/Carrot",
+                                                   .parent = "Table",
+                                                   .position = {2.6f, -0.7f, 0.0f},
+                                                   .scale = 0.92692f,
+                                                   .order = 610}),
+                         [](const auto& row) { return caseName(row.param.path); });
 
 TEST_F(SandboxRunTest, TheShelfHasGivenUpTheItemsTakenFromIt) {
     for (const char* point : {"Shelf/Point 0", "Shelf/Point 1"})
@@ -172,8 +192,9 @@ TEST_F(SandboxRunTest, TheCameraStayedPutWhileItemsWereCarried) {
 TEST_F(SandboxRunTest, TheLogTellsOfEachAreaFound) {
     // The camera's start-up hides the banner first, as in every scene that pans.
     EXPECT_THAT(linesOf(run_->out),
-                ElementsAre("Murrel banner hidden", "Object is dragged inside an area", "Object is dragged inside an area",
+                ElementsAre("Murrel banner hidden", "Object is dragged inside an area",
                             "Object is dragged inside an area", "Object is dragged inside an area",
+                            "Object is dragged inside an area",
                             "We raycasted and get an area with points or nor.."));
 }
 
@@ -185,16 +206,15 @@ std::vector<std::string> keysOf(const Json& object) {
 }
 
 TEST_F(SandboxRunTest, TheDumpsAtTimesComeInTimeOrderWithTheKeysOfTheEndDump) {
-    EXPECT_EQ(keysOf(run_->dump),
-              (std::vector<std::string>{"activeScene", "at", "log", "objects", "services", "sounds", "timeScale",
-                                        "touchCore"}));
+    EXPECT_EQ(keysOf(run_->dump), (std::vector<std::string>{"activeScene", "at", "log", "objects", "services",
+                                                            "sounds", "timeScale", "touchCore"}));
     const Json& at = run_->dump["at"];
     ASSERT_EQ(at.size(), 3u);
     std::vector<double> times;
     for (const Json& dump : at) {
         times.push_back(dump["t"].get<double>());
-        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "services", "sounds", "t",
-                                                          "timeScale", "touchCore"}));
+        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "services",
+                                                          "sounds", "t", "timeScale", "touchCore"}));
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.4, 7.0}));
     // The run's last moment is where the end dump is taken.

@@ -2,8 +2,8 @@
 // taps the lamp, the window and the egg basket, pans, and saves (--save-at); the second, a new
 // process, shows exactly that arrangement a second after it starts, with the replayed taps' sounds.
 
-#include "../persistence/SaverStage.h"
 #include "FarmplayRun.h"
+#include "SaverStage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,8 +134,8 @@ TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
         runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "19.5", "--input",
                              fixture.string(), "--save-at", "19.2", "--dump", firstDump, "--data-dir", data});
     ASSERT_EQ(first.status, 0) << first.err;
-    const RunResult second = runFarmplay(
-        folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "1.5", "--dump", secondDump, "--data-dir", data});
+    const RunResult second = runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds",
+                                                  "1.5", "--dump", secondDump, "--data-dir", data});
     ASSERT_EQ(second.status, 0) << second.err;
     const Json saved = readJsonFile(firstDump, firstDump);
     const Json restored = readJsonFile(secondDump, secondDump);

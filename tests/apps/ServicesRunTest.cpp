@@ -69,7 +69,7 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
     runUntil(4.5);
 
     DrawList list;
-    buildDrawList(session->engine(), list);
+    session->draw(list);
     ASSERT_FALSE(list.commands.empty());
     EXPECT_EQ(list.commands.back().text, "X") << "the panel's close button is the last thing drawn";
 
@@ -134,6 +134,19 @@ TEST(ServicesRunnerTest, ABadServicesVariableStopsTheRunWithOneLine) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "farmplay: FARMPLAY_OFFLINE: expected 1 (offline) or 0, found \"maybe\"\n");
     EXPECT_EQ(run.out, "");
+}
+
+TEST(ServicesRunnerTest, ABadServicesSettingInTheProjectStopsTheRunNamingTheFileAndTheSetting) {
+    TemporaryFolder folder;
+    Json project = Json::parse(contentsOf(contentFolder() / "project.json"));
+    project["services"] = {{"storeUrl", 3}};
+    const std::filesystem::path file = folder.write("content/project.json", project.dump());
+    std::string problem;
+    const auto options = farmplay::parseOptions(
+        {"--headless", "--seconds", "1", "--content", file.parent_path().string()}, problem);
+    ASSERT_TRUE(options) << problem;
+    EXPECT_EQ(farmplay::GameSession::prepare(*options, problem), nullptr);
+    EXPECT_EQ(problem, file.string() + ": \"services.storeUrl\": expected a string, found a number");
 }
 
 TEST(ServicesRunnerTest, AHeadlessRunsDumpHasTheServicesAtRest) {

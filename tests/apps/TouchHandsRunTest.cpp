@@ -69,20 +69,24 @@ TEST(TouchHandsRunTest, ACancelledTouchDropsItsItemAndASecondFingerTakesNothingO
     Json script = Json::array();
     script.push_back(sandboxTouch(0.2, "down", 0, {-5.6f, -3.4f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(
-            sandboxTouch(0.2 + 0.05 * step, "move", 0, {-5.6f + 0.65f * step, -3.4f + 0.675f * step}));
+        script.push_back(sandboxTouch(
+            0.2 + 0.05 * step, "move", 0,
+            {-5.6f + 0.65f * static_cast<float>(step), -3.4f + 0.675f * static_cast<float>(step)}));
     script.push_back({{"t", 0.45}, {"type", "cancel"}, {"finger", 0}});
 
     script.push_back(sandboxTouch(1.0, "down", 2, {-5.7f, 1.6f}));
     for (int step = 1; step <= 4; ++step)
-        script.push_back(
-            sandboxTouch(1.0 + 0.05 * step, "move", 2, {-5.7f + 0.3f * step, 1.6f - 0.515f * step}));
+        script.push_back(sandboxTouch(
+            1.0 + 0.05 * step, "move", 2,
+            {-5.7f + 0.3f * static_cast<float>(step), 1.6f - 0.515f * static_cast<float>(step)}));
     script.push_back(sandboxTouch(1.3, "down", 3, {6.0f, 3.0f}));
     script.push_back(sandboxTouch(1.35, "move", 3, {6.5f, 3.0f}));
     script.push_back(sandboxTouch(1.4, "move", 3, {7.0f, 3.0f}));
     script.push_back(sandboxTouch(1.5, "up", 2, {-4.5f, -0.46f}));
     for (int step = 1; step <= 6; ++step)
-        script.push_back(sandboxTouch(1.5 + 0.04 * step, "move", 3, {7.0f - step, 3.0f - 0.5f * step}));
+        script.push_back(
+            sandboxTouch(1.5 + 0.04 * step, "move", 3,
+                         {7.0f - static_cast<float>(step), 3.0f - 0.5f * static_cast<float>(step)}));
     script.push_back(sandboxTouch(2.0, "up", 3, {1.0f, 0.0f}));
 
     const SandboxRun run = runSandbox(script);

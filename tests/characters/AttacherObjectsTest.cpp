@@ -1,7 +1,8 @@
 // Threaded items on the drag stage: the thread from its post to the item's tip, drawn through the
 // five points of templates/thread.json, and where the item goes when it is let go.
 
-#include "../core/DragStage.h"
+#include "CaseName.h"
+#include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
 #include "characters/ThreadRenderer.h"
@@ -138,25 +139,46 @@ void PrintTo(const ThreadDrop& drop, std::ostream* out) {
 const Vec3 home = peg + Vec3(0, 0, -0.5f);
 
 const ThreadDrop threadDrops[] = {
-    {"nowhere springs back", {0, 3}, false, "Peg", home, 40, 0, {}},
-    {"on the ground only springs back", {-1, -3.5f}, false, "Peg", home, 40, 0, {}},
-    {"on the board hangs on its hook",
-     {3, 0},
-     false,
-     "Hook Board/Hook 0",
-     hook,
-     60,
-     1,
-     {"one-shot place on Sound Manager"}},
-    {"on a full board springs back", {3, 0}, true, "Peg", home, 40, 1, {}},
-    {"on the mat stays where it was let go",
-     {2.5f, -3.5f},
-     false,
-     "Mat",
-     {2.5f, -3.5f, -0.5f},
-     70,
-     1,
-     {"one-shot pop on Sound Manager"}},
+    {.name = "nowhere springs back",
+     .at = {0, 3},
+     .boardTaken = false,
+     .parent = "Peg",
+     .settled = home,
+     .order = 40,
+     .insideLines = 0,
+     .heard = {}},
+    {.name = "on the ground only springs back",
+     .at = {-1, -3.5f},
+     .boardTaken = false,
+     .parent = "Peg",
+     .settled = home,
+     .order = 40,
+     .insideLines = 0,
+     .heard = {}},
+    {.name = "on the board hangs on its hook",
+     .at = {3, 0},
+     .boardTaken = false,
+     .parent = "Hook Board/Hook 0",
+     .settled = hook,
+     .order = 60,
+     .insideLines = 1,
+     .heard = {"one-shot place on Sound Manager"}},
+    {.name = "on a full board springs back",
+     .at = {3, 0},
+     .boardTaken = true,
+     .parent = "Peg",
+     .settled = home,
+     .order = 40,
+     .insideLines = 1,
+     .heard = {}},
+    {.name = "on the mat stays where it was let go",
+     .at = {2.5f, -3.5f},
+     .boardTaken = false,
+     .parent = "Mat",
+     .settled = {2.5f, -3.5f, -0.5f},
+     .order = 70,
+     .insideLines = 1,
+     .heard = {"one-shot pop on Sound Manager"}},
 };
 
 class ThreadDropTest : public ThreadTest, public ::testing::WithParamInterface<ThreadDrop> {};
@@ -191,7 +213,7 @@ TEST_P(ThreadDropTest, LandsOrSlidesHome) {
         EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(threadDrops));
+INSTANTIATE_TEST_SUITE_P(Drops, ThreadDropTest, ::testing::ValuesIn(threadDrops), RowName());
 
 } // namespace
 
@@ -285,6 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadThread{"no polyline renderer",
                                 {{"ThreadTemplate", "templates/lineless.json"}},
                                 "\"Thread\" has no PolylineRenderer to draw its thread"},
-                      BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}));
+                      BadThread{"no points", {{"ThreadTemplate", "templates/pointless.json"}}, needs}),
+    RowName());
 
 } // namespace

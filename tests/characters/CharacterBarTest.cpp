@@ -3,7 +3,8 @@
 // The bar is 2 units tall; hidden, it sits just below the background (centre y = -6); open, it
 // is raised to y = -4 while the camera goes down to y = -2. Its five slots are 2 units apart.
 
-#include "../core/DragStage.h"
+#include "CaseName.h"
+#include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
 #include "characters/CharacterBarController.h"
@@ -296,11 +297,31 @@ void PrintTo(const Scroll& scroll, std::ostream* out) {
 
 // A 24-unit bar in a 19.2-unit view scrolls between -2.4 and 2.4.
 const Scroll scrolls[] = {
-    {"follows the finger's world movement", 24.0f, false, {-5.0f}, 1.0f},
-    {"stops at the right limit", 24.0f, false, {-5.0f, 0.0f}, 2.4f},
-    {"stops at the left limit", 24.0f, false, {-9.0f}, -2.4f},
-    {"comes back from a limit from the same start", 24.0f, false, {0.0f, -6.5f}, -0.5f},
-    {"stretched to the view, it cannot scroll", 12.0f, true, {-2.0f}, 0.0f},
+    {.name = "follows the finger's world movement",
+     .width = 24.0f,
+     .scrollingOff = false,
+     .moves = {-5.0f},
+     .barX = 1.0f},
+    {.name = "stops at the right limit",
+     .width = 24.0f,
+     .scrollingOff = false,
+     .moves = {-5.0f, 0.0f},
+     .barX = 2.4f},
+    {.name = "stops at the left limit",
+     .width = 24.0f,
+     .scrollingOff = false,
+     .moves = {-9.0f},
+     .barX = -2.4f},
+    {.name = "comes back from a limit from the same start",
+     .width = 24.0f,
+     .scrollingOff = false,
+     .moves = {0.0f, -6.5f},
+     .barX = -0.5f},
+    {.name = "stretched to the view, it cannot scroll",
+     .width = 12.0f,
+     .scrollingOff = true,
+     .moves = {-2.0f},
+     .barX = 0.0f},
 };
 
 class ScrollTest : public ::testing::TestWithParam<Scroll> {};
@@ -319,8 +340,7 @@ TEST_P(ScrollTest, ABarTouchScrollsWithinTheLimits) {
     EXPECT_FALSE(farm::CameraController::stop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, ScrollTest, ::testing::ValuesIn(scrolls),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, ScrollTest, ::testing::ValuesIn(scrolls), RowName());
 
 TEST(CharacterBarTest, ScrollingOffStretchesTheBarToTheViewWithSlicedDrawing) {
     BarStage stage({.fields = {{"isScrollingOff", true}}});
@@ -365,18 +385,26 @@ void PrintTo(const Gap& gap, std::ostream* out) {
 }
 
 const Gap gaps[] = {
-    {"slot 1 over slot 3: slots 2 and 3 step toward slot 1",
-     1,
-     {2.0f},
-     {"A", "C", "D", "", "E"},
-     {"A", "C", "D", "B", "E"}},
-    {"the same by way of slot 2", 1, {0.0f, 2.0f}, {"A", "C", "D", "", "E"}, {"A", "C", "D", "B", "E"}},
-    {"slot 3 over slot 0: slots 0 to 2 step toward slot 3",
-     3,
-     {-4.0f},
-     {"", "A", "B", "C", "E"},
-     {"D", "A", "B", "C", "E"}},
-    {"over its own slot nothing moves", 2, {0.2f}, {"A", "B", "", "D", "E"}, {"A", "B", "C", "D", "E"}},
+    {.name = "slot 1 over slot 3: slots 2 and 3 step toward slot 1",
+     .from = 1,
+     .path = {2.0f},
+     .during = {"A", "C", "D", "", "E"},
+     .after = {"A", "C", "D", "B", "E"}},
+    {.name = "the same by way of slot 2",
+     .from = 1,
+     .path = {0.0f, 2.0f},
+     .during = {"A", "C", "D", "", "E"},
+     .after = {"A", "C", "D", "B", "E"}},
+    {.name = "slot 3 over slot 0: slots 0 to 2 step toward slot 3",
+     .from = 3,
+     .path = {-4.0f},
+     .during = {"", "A", "B", "C", "E"},
+     .after = {"D", "A", "B", "C", "E"}},
+    {.name = "over its own slot nothing moves",
+     .from = 2,
+     .path = {0.2f},
+     .during = {"A", "B", "", "D", "E"},
+     .after = {"A", "B", "C", "D", "E"}},
 };
 
 class GapTest : public ::testing::TestWithParam<Gap> {};
@@ -402,8 +430,7 @@ TEST_P(GapTest, CharactersStepAsideUnderOneTakenFromTheBar) {
     EXPECT_EQ(farm::ItemMover::selectedItem, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, GapTest, ::testing::ValuesIn(gaps),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, GapTest, ::testing::ValuesIn(gaps), RowName());
 
 // A character stepping aside slides over from where it stood rather than jumping.
 TEST(CharacterBarTest, ACharacterSteppingAsideSlidesToItsNewSlot) {
@@ -433,9 +460,21 @@ void PrintTo(const Seat& seat, std::ostream* out) {
 }
 
 const Seat seats[] = {
-    {"over a taken slot: the nearest free one", {"", "A", "B", "", ""}, -0.3f, 3, 0},
-    {"over a free slot: that one", {"", "A", "B", "", ""}, -3.4f, 0, 0},
-    {"a full bar: slot 0, beside its character", {"A", "B", "C", "D", "E"}, 4.0f, 0, 1},
+    {.name = "over a taken slot: the nearest free one",
+     .slots = {"", "A", "B", "", ""},
+     .dropX = -0.3f,
+     .slot = 3,
+     .childIndex = 0},
+    {.name = "over a free slot: that one",
+     .slots = {"", "A", "B", "", ""},
+     .dropX = -3.4f,
+     .slot = 0,
+     .childIndex = 0},
+    {.name = "a full bar: slot 0, beside its character",
+     .slots = {"A", "B", "C", "D", "E"},
+     .dropX = 4.0f,
+     .slot = 0,
+     .childIndex = 1},
 };
 
 class SeatTest : public ::testing::TestWithParam<Seat> {};
@@ -457,8 +496,7 @@ TEST_P(SeatTest, ACharacterFromTheSceneIsSeatedAtTheNearestFreeSlot) {
     EXPECT_THAT(pig.localScale(), IsNear(Vec3(0.7f, 0.7f, 1.0f)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, SeatTest, ::testing::ValuesIn(seats),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, SeatTest, ::testing::ValuesIn(seats), RowName());
 
 // The character put beside another on a full bar's slot 0 grows, shrinks and can be taken out
 // like the others.
@@ -551,7 +589,7 @@ INSTANTIATE_TEST_SUITE_P(Bars, NotTakenTest,
                                            NotTaken{"a character let go above the bar",
                                                     characterObject("Pig", Vec2(0, 1)),
                                                     Vec2(0, openBarY + 1.5f)}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         RowName());
 
 // Pressing the button with a character held over the open bar seats it first, then closes the bar.
 TEST(CharacterBarTest, TheButtonSeatsACharacterHeldOverTheBarThenCloses) {
@@ -610,12 +648,13 @@ namespace {
 // The closing the bar starts with ends while a child already carries an apple: the camera stays
 // still under the finger until the apple is let go.
 TEST(CharacterBarTest, TheStartUpClosingLeavesPanningBlockedWhileAnItemIsCarried) {
-    DragStage stage({}, barScene({}, Json::array({{{"name", "Apple"},
-                                                   {"transform", {{"position", {-3, 0}}}},
-                                                   {"components",
-                                                    {{{"type", "SpriteRenderer"}, {"sprite", "art/items/apple.svg"}},
-                                                     {{"type", "BoxCollider2D"}, {"size", {1, 1}}},
-                                                     {{"type", "Interactable"}}}}}})));
+    DragStage stage(
+        {}, barScene({}, Json::array({{{"name", "Apple"},
+                                       {"transform", {{"position", {-3, 0}}}},
+                                       {"components",
+                                        {{{"type", "SpriteRenderer"}, {"sprite", "art/items/apple.svg"}},
+                                         {{"type", "BoxCollider2D"}, {"size", {1, 1}}},
+                                         {{"type", "Interactable"}}}}}})));
     stage.press({-3, 0});
     ASSERT_EQ(farm::ItemMover::selectedItem.get(), &stage.object("Apple"));
     stage.world.run(slide + 0.1f);

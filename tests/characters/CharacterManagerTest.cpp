@@ -2,6 +2,7 @@
 // (areas around and below it, ground, back to the bar or to where it was picked up), its own
 // height ordering and the hand-sorting events of its clips.
 
+#include "CaseName.h"
 #include "CharacterStage.h"
 
 #include "characters/CharacterBarController.h"
@@ -134,10 +135,15 @@ TEST_P(WornAtStartTest, IsTheLastActiveOutfit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outfits, WornAtStartTest,
-    ::testing::Values(WornAtStart{"the second", {false, true, false}, 0, 1},
-                      WornAtStart{"two active: the later", {false, true, true}, 0, 2},
-                      WornAtStart{"none active keeps the scene's number", {false, false, false}, 1, 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(
+        WornAtStart{.name = "the second", .active = {false, true, false}, .sceneNumber = 0, .expected = 1},
+        WornAtStart{
+            .name = "two active: the later", .active = {false, true, true}, .sceneNumber = 0, .expected = 2},
+        WornAtStart{.name = "none active keeps the scene's number",
+                    .active = {false, false, false},
+                    .sceneNumber = 1,
+                    .expected = 1}),
+    RowName());
 
 TEST_F(CharacterTest, ChangeMyDressToShowsOnlyThatOutfitAndLeavesTheNumberToTheCaller) {
     farmer().ChangeMyDressTo(2);
@@ -338,8 +344,7 @@ TEST_P(CharacterDropTest, LandsWhereTheDropFindsAPlace) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(characterDrops),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Drops, CharacterDropTest, ::testing::ValuesIn(characterDrops), RowName());
 
 TEST(CharacterOwnPartsTest, ADropSwitchesOnTheHandsAndHerOwnArea) {
     Json farmer = farmerObject({-6, 1});
@@ -375,13 +380,21 @@ void PrintTo(const Grounded& grounded, std::ostream* out) {
 }
 
 const Grounded groundedDrops[] = {
-    {"on the grass she is ordered where she stands", {-2.5f, -3.2f}, {-2.5f, -3.2f, 0}, 820, "Default"},
-    {"over a free crate she falls past it onto the grass", {-3, 0}, {-3, -3, 0}, 800, "Default"},
-    {"over a free bench with no ground below she stays as carried",
-     {3.2f, 0},
-     {3.2f, 0, 0},
-     10,
-     "Drag_Layer"},
+    {.name = "on the grass she is ordered where she stands",
+     .at = {-2.5f, -3.2f},
+     .settled = {-2.5f, -3.2f, 0},
+     .order = 820,
+     .layer = "Default"},
+    {.name = "over a free crate she falls past it onto the grass",
+     .at = {-3, 0},
+     .settled = {-3, -3, 0},
+     .order = 800,
+     .layer = "Default"},
+    {.name = "over a free bench with no ground below she stays as carried",
+     .at = {3.2f, 0},
+     .settled = {3.2f, 0, 0},
+     .order = 10,
+     .layer = "Drag_Layer"},
 };
 
 class AnimationLockedDropTest : public ::testing::TestWithParam<Grounded> {};
@@ -400,8 +413,7 @@ TEST_P(AnimationLockedDropTest, NeverEntersAnArea) {
     EXPECT_EQ(stage.world.log().count(resetting), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, AnimationLockedDropTest, ::testing::ValuesIn(groundedDrops),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Drops, AnimationLockedDropTest, ::testing::ValuesIn(groundedDrops), RowName());
 
 struct BarReturn {
     const char* name;
@@ -453,39 +465,40 @@ TEST_P(BarReturnTest, GoesBackToTheNearestFreeStandingPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, BarReturnTest,
-    ::testing::Values(BarReturn{"nearest free slot",
-                                barObject(),
-                                {},
-                                "Bar/Slot 1",
-                                {1, -4.5f, 0},
-                                "Character_Layer",
-                                barScale,
-                                0},
-                      BarReturn{"the nearest is taken: the other",
-                                barObject(),
-                                {"Bar/Slot 1"},
-                                "Bar/Slot 0",
-                                {-1, -4.5f, 0},
-                                "Character_Layer",
-                                barScale,
-                                0},
-                      BarReturn{"no bar: stays at the pick-up spot",
-                                nullptr,
-                                {},
-                                "none",
-                                {0, -4, 0},
-                                "Drag_Layer",
-                                carriedScale,
-                                1},
-                      BarReturn{"a bar without standing points: stays at the pick-up spot, scaled by the bar",
-                                barObject(false),
-                                {},
-                                "none",
-                                {0, -4, 0},
-                                "Drag_Layer",
-                                barScale,
-                                1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(
+        BarReturn{.name = "nearest free slot",
+                  .bar = barObject(),
+                  .taken = {},
+                  .parent = "Bar/Slot 1",
+                  .position = {1, -4.5f, 0},
+                  .layer = "Character_Layer",
+                  .scale = barScale,
+                  .errors = 0},
+        BarReturn{.name = "the nearest is taken: the other",
+                  .bar = barObject(),
+                  .taken = {"Bar/Slot 1"},
+                  .parent = "Bar/Slot 0",
+                  .position = {-1, -4.5f, 0},
+                  .layer = "Character_Layer",
+                  .scale = barScale,
+                  .errors = 0},
+        BarReturn{.name = "no bar: stays at the pick-up spot",
+                  .bar = nullptr,
+                  .taken = {},
+                  .parent = "none",
+                  .position = {0, -4, 0},
+                  .layer = "Drag_Layer",
+                  .scale = carriedScale,
+                  .errors = 1},
+        BarReturn{.name = "a bar without standing points: stays at the pick-up spot, scaled by the bar",
+                  .bar = barObject(false),
+                  .taken = {},
+                  .parent = "none",
+                  .position = {0, -4, 0},
+                  .layer = "Drag_Layer",
+                  .scale = barScale,
+                  .errors = 1}),
+    RowName());
 
 struct Neighbour {
     Vec2 offset; // from the farmer at (0, 0)
@@ -528,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbours{"two behind: the later decides, lower or not", {{{0, 0.1f}, 50}, {{0, 0.15f}, 30}}, 530},
         Neighbours{"two behind the other way round", {{{0, 0.15f}, 30}, {{0, 0.1f}, 50}}, 550},
         Neighbours{"one of her own name is herself", {{{0, 0.1f}, 50, "Farmer"}}, 500}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    RowName());
 
 TEST_F(CharacterTest, HandSortingLatchesUntilTheAnimatorEventValuesAreReset) {
     const auto& type = *stage.world.registry().find("CharacterManager");

@@ -2,6 +2,7 @@
 // areas a garment may be put on, around it and below it, grounds, and the shrink-away of an area
 // that resets what it takes.
 
+#include "CaseName.h"
 #include "CharacterStage.h"
 
 #include "characters/ClothAttacherObjects.h"
@@ -298,8 +299,7 @@ TEST_P(ClothDropTest, LandsWhereTheDropFindsAPlace) {
         EXPECT_EQ(line.level, LogLevel::Info) << line.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, ClothDropTest, ::testing::ValuesIn(clothDrops),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Drops, ClothDropTest, ::testing::ValuesIn(clothDrops), RowName());
 
 struct FirstCollider {
     const char* name;
@@ -332,10 +332,15 @@ TEST_P(FirstColliderTest, DecidesBetweenGroundAndCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, FirstColliderTest,
-    ::testing::Values(
-        FirstCollider{"the rug first: ordered where let go, no dressing", true, {true, false, false}, 545},
-        FirstCollider{"the farmer first: dressed, then onto the rug", false, {false, false, true}, 550}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    ::testing::Values(FirstCollider{.name = "the rug first: ordered where let go, no dressing",
+                                    .rugFirst = true,
+                                    .outfits = {true, false, false},
+                                    .order = 545},
+                      FirstCollider{.name = "the farmer first: dressed, then onto the rug",
+                                    .rugFirst = false,
+                                    .outfits = {false, false, true},
+                                    .order = 550}),
+    RowName());
 
 TEST(ClothesGroundTest, WithoutAnyGroundTheGarmentIsReportedAndStays) {
     DragStage stage({}, Json::array({shirtObject()}));

@@ -1,6 +1,7 @@
 // The character bar's standing points: which slot is nearest to a dragged character, taken or not,
 // and which free slot a character goes back to.
 
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "characters/CharacterBarController.h"
@@ -57,12 +58,42 @@ void PrintTo(const Search& search, std::ostream* out) {
 }
 
 const Search searches[] = {
-    {"nearest slot, and the next free one past a taken one", {0, 1, 2, 3, 4}, {2}, 2.4f, 2, 3},
-    {"halfway between two free slots goes to the lower index", {0, 1, 2, 3, 4}, {}, 1.5f, 1, 1},
-    {"every slot taken gives slot 0", {0, 1, 2}, {0, 1, 2}, 2.0f, 2, 0},
-    {"no slots gives 0 from both searches", {}, {}, 5.0f, 0, 0},
-    {"a free slot 150 units away loses to a taken one before it", {0, 150}, {0}, 0.0f, 0, 0},
-    {"a free slot nearer than 100 beats the taken ones before it", {0, 1, 90}, {0, 1}, 0.0f, 0, 2},
+    {.name = "nearest slot, and the next free one past a taken one",
+     .slots = {0, 1, 2, 3, 4},
+     .taken = {2},
+     .draggedX = 2.4f,
+     .nearest = 2,
+     .nearestFree = 3},
+    {.name = "halfway between two free slots goes to the lower index",
+     .slots = {0, 1, 2, 3, 4},
+     .taken = {},
+     .draggedX = 1.5f,
+     .nearest = 1,
+     .nearestFree = 1},
+    {.name = "every slot taken gives slot 0",
+     .slots = {0, 1, 2},
+     .taken = {0, 1, 2},
+     .draggedX = 2.0f,
+     .nearest = 2,
+     .nearestFree = 0},
+    {.name = "no slots gives 0 from both searches",
+     .slots = {},
+     .taken = {},
+     .draggedX = 5.0f,
+     .nearest = 0,
+     .nearestFree = 0},
+    {.name = "a free slot 150 units away loses to a taken one before it",
+     .slots = {0, 150},
+     .taken = {0},
+     .draggedX = 0.0f,
+     .nearest = 0,
+     .nearestFree = 0},
+    {.name = "a free slot nearer than 100 beats the taken ones before it",
+     .slots = {0, 1, 90},
+     .taken = {0, 1},
+     .draggedX = 0.0f,
+     .nearest = 0,
+     .nearestFree = 2},
 };
 
 class StandingPointsTest : public ::testing::TestWithParam<Search> {};
@@ -81,8 +112,7 @@ TEST_P(StandingPointsTest, FindsTheNearestSlotAndTheNearestFreeSlot) {
     EXPECT_EQ(bar->FindTheNearestChild_WithoutParent(dragged->transform()), search.nearestFree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bars, StandingPointsTest, ::testing::ValuesIn(searches),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Bars, StandingPointsTest, ::testing::ValuesIn(searches), RowName());
 
 // The distance is the 3D one: a slot level with the character but far in depth loses to a nearer
 // one above it.

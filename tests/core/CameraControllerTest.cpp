@@ -122,12 +122,12 @@ public:
     }
 
     Vec3 camera() { return world.find("Main Camera")->transform().worldPosition(); }
-    float centre() const { return setup_.screenWidth / 2.0f; }
+    float centre() const { return static_cast<float>(setup_.screenWidth) / 2.0f; }
 
     TestWorld world;
 
 private:
-    float y() const { return setup_.screenHeight / 2.0f; }
+    float y() const { return static_cast<float>(setup_.screenHeight) / 2.0f; }
 
     PanSetup setup_;
     PhysicsStepCounter* counter_ = nullptr;
@@ -154,11 +154,26 @@ TEST(CameraControllerTest, CameraStaysWithinTheBackgroundsEdges) {
         float minimum, maximum;
     };
     const Case cases[] = {
-        {"30 units wide at 0, size 5, 1920 x 1080", {}, -6.1111f, 6.1111f},
-        {"the same background at x = 4", {.backgroundX = 4.0f}, -2.1111f, 10.1111f},
-        {"a square screen", {.screenWidth = 1080, .screenHeight = 1080}, -10.0f, 10.0f},
-        {"orthographic size 2.5", {.orthographicSize = 2.5f}, -10.5556f, 10.5556f},
-        {"60 units wide", {.backgroundWidth = 60.0f}, -21.1111f, 21.1111f},
+        {.name = "30 units wide at 0, size 5, 1920 x 1080",
+         .setup = {},
+         .minimum = -6.1111f,
+         .maximum = 6.1111f},
+        {.name = "the same background at x = 4",
+         .setup = {.backgroundX = 4.0f},
+         .minimum = -2.1111f,
+         .maximum = 10.1111f},
+        {.name = "a square screen",
+         .setup = {.screenWidth = 1080, .screenHeight = 1080},
+         .minimum = -10.0f,
+         .maximum = 10.0f},
+        {.name = "orthographic size 2.5",
+         .setup = {.orthographicSize = 2.5f},
+         .minimum = -10.5556f,
+         .maximum = 10.5556f},
+        {.name = "60 units wide",
+         .setup = {.backgroundWidth = 60.0f},
+         .minimum = -21.1111f,
+         .maximum = 21.1111f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +358,7 @@ TEST(CameraControllerTest, PanFollowsTheFingerAtAnyFrameRate) {
             pan.down(960);
             pan.frame();
             for (int i = 1; i <= 30; ++i)
-                pan.moveTo(960 - 20.0f * i);
+                pan.moveTo(960 - 20.0f * static_cast<float>(i));
             pan.frames(10);
             expectCameraAt(pan, 600.0f / PanWorld::pixelsPerUnit);
             pan.lift(360);

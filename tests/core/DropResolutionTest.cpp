@@ -1,7 +1,8 @@
 // Where a dropped item lands: the base InteractedWith, driven by real drags on the drop stage
-// (fixtures/drop-stage.json) and, where exact distances matter, by calling it on the tray
-// (fixtures/tray.json) as the scene-state restore does.
+// (support/fixtures/drop-stage.json) and, where exact distances matter, by calling it on the tray
+// (support/fixtures/tray.json) as the scene-state restore does.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include <gmock/gmock.h>
@@ -339,13 +340,20 @@ TEST_P(NoDownwardSearchTest, FallsToTheNearestGround) {
     EXPECT_THAT(listener.arrivals, IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, NoDownwardSearchTest,
-    ::testing::Values(
-        FallCase{"past the shelf onto the floor", {-5.0f, 3.5f}, {-5.0f, -3.5f, -0.5f}, "Default"},
-        FallCase{"onto the step, whose origin is nearest", {-8.0f, 0.0f}, {-8.0f, -2.0f, -0.5f}, "Default"},
-        FallCase{"nowhere: stays as it was", {7.5f, 0.0f}, {7.5f, 0.0f, -0.5f}, "Drag_Layer"}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+INSTANTIATE_TEST_SUITE_P(Drops, NoDownwardSearchTest,
+                         ::testing::Values(FallCase{.name = "past the shelf onto the floor",
+                                                    .releaseAt = {-5.0f, 3.5f},
+                                                    .endsAt = {-5.0f, -3.5f, -0.5f},
+                                                    .layer = "Default"},
+                                           FallCase{.name = "onto the step, whose origin is nearest",
+                                                    .releaseAt = {-8.0f, 0.0f},
+                                                    .endsAt = {-8.0f, -2.0f, -0.5f},
+                                                    .layer = "Default"},
+                                           FallCase{.name = "nowhere: stays as it was",
+                                                    .releaseAt = {7.5f, 0.0f},
+                                                    .endsAt = {7.5f, 0.0f, -0.5f},
+                                                    .layer = "Drag_Layer"}),
+                         RowName());
 
 // Colliders that look like areas but are not, for this item: it falls through them onto the
 // floor, unless the collider is tagged "Ground" itself.
@@ -375,40 +383,42 @@ TEST_P(NotAnAreaTest, TheItemIsNotTakenByIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, NotAnAreaTest,
-    ::testing::Values(NotAnAreaCase{"a disabled area",
-                                    [](DragStage& s, farm::Interactable&) {
-                                        s.area("Table").setEnabled(false);
-                                    },
-                                    {0.0f, 0.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"an area missing from the item's list",
-                                    [](DragStage& s, farm::Interactable& item) {
-                                        std::erase(item.arrayOfAreasToCollideWith,
-                                                   Ref<Collider2D>(s.get<BoxCollider2D>("Table")));
-                                    },
-                                    {0.0f, 3.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"an area on the layer that queries pass over",
-                                    [](DragStage& s, farm::Interactable&) { s.object("Table").setLayer(2); },
-                                    {0.0f, 0.0f},
-                                    {0.0f, -3.5f, -0.5f}},
-                      NotAnAreaCase{"a disabled area tagged Ground is ground",
-                                    [](DragStage& s, farm::Interactable&) {
-                                        s.area("Table").setEnabled(false);
-                                        s.object("Table").setTag("Ground");
-                                    },
-                                    {0.0f, 0.0f},
-                                    {0.0f, 0.0f, -0.5f}}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+    ::testing::Values(
+        NotAnAreaCase{.name = "a disabled area",
+                      .prepare = [](DragStage& s, farm::Interactable&) { s.area("Table").setEnabled(false); },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "an area missing from the item's list",
+                      .prepare =
+                          [](DragStage& s, farm::Interactable& item) {
+                              std::erase(item.arrayOfAreasToCollideWith,
+                                         Ref<Collider2D>(s.get<BoxCollider2D>("Table")));
+                          },
+                      .releaseAt = {0.0f, 3.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "an area on the layer that queries pass over",
+                      .prepare = [](DragStage& s, farm::Interactable&) { s.object("Table").setLayer(2); },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, -3.5f, -0.5f}},
+        NotAnAreaCase{.name = "a disabled area tagged Ground is ground",
+                      .prepare =
+                          [](DragStage& s, farm::Interactable&) {
+                              s.area("Table").setEnabled(false);
+                              s.object("Table").setTag("Ground");
+                          },
+                      .releaseAt = {0.0f, 0.0f},
+                      .endsAt = {0.0f, 0.0f, -0.5f}}),
+    RowName());
 
 // Each height is cut to whole hundredths toward zero before the difference is taken.
 struct HeightOrderCase {
+    const char* name;
     float y;
     int order;
 };
 
 void PrintTo(const HeightOrderCase& c, std::ostream* out) {
-    *out << "y " << c.y;
+    *out << c.name << ", y " << c.y;
 }
 
 class WorldOrderTest : public DropTest, public ::testing::WithParamInterface<HeightOrderCase> {};
@@ -421,9 +431,13 @@ TEST_P(WorldOrderTest, TheDrawingOrderComesFromTheHeightBelowTheBackgroundsTop) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, WorldOrderTest,
-                         ::testing::Values(HeightOrderCase{-1.234f, 623}, HeightOrderCase{-1.236f, 623},
-                                           HeightOrderCase{-0.009f, 500}, HeightOrderCase{2.468f, 254},
-                                           HeightOrderCase{5.0f, 0}, HeightOrderCase{6.5f, 150}));
+                         ::testing::Values(HeightOrderCase{"below zero", -1.234f, 623},
+                                           HeightOrderCase{"below zero, cut toward zero", -1.236f, 623},
+                                           HeightOrderCase{"just below zero", -0.009f, 500},
+                                           HeightOrderCase{"above zero", 2.468f, 254},
+                                           HeightOrderCase{"at the top", 5.0f, 0},
+                                           HeightOrderCase{"above the top", 6.5f, 150}),
+                         RowName());
 
 // The ground search other drop handlers call: on the ground it only orders the item.
 TEST_F(DropTest, TheGroundSearchLeavesAnItemOnTheGroundWhereItIs) {
@@ -463,12 +477,13 @@ protected:
 };
 
 struct PointCase {
+    const char* name;
     std::vector<std::string> taken;
     std::string goesTo;
 };
 
 void PrintTo(const PointCase& c, std::ostream* out) {
-    *out << "to " << c.goesTo;
+    *out << c.name << ": to " << c.goesTo;
 }
 
 class FreePointTest : public TrayTest, public ::testing::WithParamInterface<PointCase> {};
@@ -482,11 +497,18 @@ TEST_P(FreePointTest, TheNearestFreePointWinsAndTiesGoToTheLowerIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tray, FreePointTest,
-    ::testing::Values(PointCase{{}, "Tray/Point 1"}, PointCase{{"Tray/Point 1"}, "Tray/Point 2"},
-                      PointCase{{"Tray/Point 1", "Tray/Point 2"}, "Tray/Point 0"},
-                      PointCase{{"Tray/Point 0"}, "Tray/Point 1"},
-                      PointCase{{"Tray/Point 0", "Tray/Point 1", "Tray/Point 2"}, "Backup/Point"},
-                      PointCase{{"Tray/Point 0", "Tray/Point 1", "Tray/Point 2", "Backup/Point"}, "Home"}));
+    ::testing::Values(
+        PointCase{"a tie goes to the lower index", {}, "Tray/Point 1"},
+        PointCase{"the other of the tie", {"Tray/Point 1"}, "Tray/Point 2"},
+        PointCase{"the farthest when the tie is taken", {"Tray/Point 1", "Tray/Point 2"}, "Tray/Point 0"},
+        PointCase{"the farthest taken changes nothing", {"Tray/Point 0"}, "Tray/Point 1"},
+        PointCase{"a full tray leaves the backup",
+                  {"Tray/Point 0", "Tray/Point 1", "Tray/Point 2"},
+                  "Backup/Point"},
+        PointCase{"everything full sends it home",
+                  {"Tray/Point 0", "Tray/Point 1", "Tray/Point 2", "Backup/Point"},
+                  "Home"}),
+    RowName());
 
 TEST_F(TrayTest, AnItemResolvedAgainOnItsPointKeepsItEvenWithAFreePointAtTheSameSpot) {
     stage.occupy("Twin Tray/Point 0");

@@ -1,9 +1,10 @@
 // An item's own bookkeeping: its drawing order as a whole, its home, the radius its drops search
 // and the sounds it is placed with.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
-#include "platform/Random.h"
+#include "platform/base/Random.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ TEST(InteractableSortingTest, TheLowestAndHighestOrdersCountEveryPartSwitchedOff
 }
 
 struct ShiftCase {
+    const char* name;
     int to;
     int hat;
     int doll;
@@ -69,9 +71,12 @@ TEST_P(SortingShiftTest, AMoveToAnOrderKeepsThePartsApartAndPutsThemAllOnTheLaye
         EXPECT_EQ(renderer->sortingLayerName(), "Default");
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, SortingShiftTest,
-                         ::testing::Values(ShiftCase{20, 20, 22, 24}, ShiftCase{-3, -3, -1, 1},
-                                           ShiftCase{5, 5, 7, 9}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SortingShiftTest,
+    ::testing::Values(ShiftCase{.name = "to 20", .to = 20, .hat = 20, .doll = 22, .arm = 24},
+                      ShiftCase{.name = "to minus 3", .to = -3, .hat = -3, .doll = -1, .arm = 1},
+                      ShiftCase{.name = "to 5", .to = 5, .hat = 5, .doll = 7, .arm = 9}),
+    RowName());
 
 // A toy on a turned shelf; the scene puts it at (1, 0.5) with scale 0.8, undraggable, drawn at
 // 3 and 6 on "Character_Layer". Before its first frame it is turned to 15 degrees and moved.
@@ -200,26 +205,40 @@ TEST_P(DropReachTest, TheDropSearchReachesAQuarterOfTheFirstShownSpritesWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Sprites, DropReachTest,
     ::testing::Values(
-        ReachCase{"two units wide reaches 0.45", withSprite(twoUnitEgg()), 0.45f, true},
-        ReachCase{"two units wide misses 0.55", withSprite(twoUnitEgg()), 0.55f, false},
-        ReachCase{"one unit scaled by two reaches 0.45", withSprite(oneUnitEgg(), 2.0f), 0.45f, true},
-        ReachCase{"one unit misses 0.45", withSprite(oneUnitEgg()), 0.45f, false},
-        ReachCase{"its own sprite comes first",
-                  withParts(oneUnitEgg(), Json::array({spritePart("Big", sixUnitBasket(), true)})), 0.45f,
-                  false},
-        ReachCase{"a part switched off is passed over",
-                  withParts(nullptr, {spritePart("Big", sixUnitBasket(), false),
-                                      spritePart("Egg", twoUnitEgg(), true)}),
-                  0.55f, false},
-        ReachCase{"the first part shown counts",
-                  withParts(nullptr, {spritePart("Big", sixUnitBasket(), false),
-                                      spritePart("Egg", twoUnitEgg(), true)}),
-                  0.45f, true},
+        ReachCase{.name = "two units wide reaches 0.45",
+                  .item = withSprite(twoUnitEgg()),
+                  .edge = 0.45f,
+                  .placed = true},
+        ReachCase{.name = "two units wide misses 0.55",
+                  .item = withSprite(twoUnitEgg()),
+                  .edge = 0.55f,
+                  .placed = false},
+        ReachCase{.name = "one unit scaled by two reaches 0.45",
+                  .item = withSprite(oneUnitEgg(), 2.0f),
+                  .edge = 0.45f,
+                  .placed = true},
         ReachCase{
-            "a skinned mesh when there is no sprite",
-            withParts(nullptr, Json::array({spritePart("Arm", twoUnitEgg(), true, "SkinnedSpriteMesh")})),
-            0.45f, true}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+            .name = "one unit misses 0.45", .item = withSprite(oneUnitEgg()), .edge = 0.45f, .placed = false},
+        ReachCase{.name = "its own sprite comes first",
+                  .item = withParts(oneUnitEgg(), Json::array({spritePart("Big", sixUnitBasket(), true)})),
+                  .edge = 0.45f,
+                  .placed = false},
+        ReachCase{.name = "a part switched off is passed over",
+                  .item = withParts(nullptr, {spritePart("Big", sixUnitBasket(), false),
+                                              spritePart("Egg", twoUnitEgg(), true)}),
+                  .edge = 0.55f,
+                  .placed = false},
+        ReachCase{.name = "the first part shown counts",
+                  .item = withParts(nullptr, {spritePart("Big", sixUnitBasket(), false),
+                                              spritePart("Egg", twoUnitEgg(), true)}),
+                  .edge = 0.45f,
+                  .placed = true},
+        ReachCase{.name = "a skinned mesh when there is no sprite",
+                  .item = withParts(nullptr, Json::array({spritePart("Arm", twoUnitEgg(), true,
+                                                                     "SkinnedSpriteMesh")})),
+                  .edge = 0.45f,
+                  .placed = true}),
+    RowName());
 
 // An item resolved onto a pad's point, with the sounds of each case.
 struct SoundCase {
@@ -271,16 +290,44 @@ TEST_P(PlacedSoundTest, TheAreasSoundsComeFirstThenTheItemsOwn) {
     EXPECT_THAT(stage.heardSince(), ElementsAreArray(c.heard));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sounds, PlacedSoundTest,
-    ::testing::Values(
-        SoundCase{"area one-shot", {"place"}, false, {"pop"}, false, {"one-shot place on Sound Manager"}},
-        SoundCase{"area loop", {"machine-hum"}, true, {"pop"}, true, {"play machine-hum looping on Pad"}},
-        SoundCase{"item one-shot", {}, false, {"pop"}, false, {"one-shot pop on Sound Manager"}},
-        SoundCase{"item loop", {}, true, {"music-box"}, true, {"play music-box looping on Toy"}},
-        SoundCase{"nothing to play", {}, false, {}, false, {}},
-        SoundCase{"a looping item without sounds", {}, false, {}, true, {}}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+INSTANTIATE_TEST_SUITE_P(Sounds, PlacedSoundTest,
+                         ::testing::Values(SoundCase{.name = "area one-shot",
+                                                     .areaSounds = {"place"},
+                                                     .areaLoops = false,
+                                                     .itemSounds = {"pop"},
+                                                     .itemLoops = false,
+                                                     .heard = {"one-shot place on Sound Manager"}},
+                                           SoundCase{.name = "area loop",
+                                                     .areaSounds = {"machine-hum"},
+                                                     .areaLoops = true,
+                                                     .itemSounds = {"pop"},
+                                                     .itemLoops = true,
+                                                     .heard = {"play machine-hum looping on Pad"}},
+                                           SoundCase{.name = "item one-shot",
+                                                     .areaSounds = {},
+                                                     .areaLoops = false,
+                                                     .itemSounds = {"pop"},
+                                                     .itemLoops = false,
+                                                     .heard = {"one-shot pop on Sound Manager"}},
+                                           SoundCase{.name = "item loop",
+                                                     .areaSounds = {},
+                                                     .areaLoops = true,
+                                                     .itemSounds = {"music-box"},
+                                                     .itemLoops = true,
+                                                     .heard = {"play music-box looping on Toy"}},
+                                           SoundCase{.name = "nothing to play",
+                                                     .areaSounds = {},
+                                                     .areaLoops = false,
+                                                     .itemSounds = {},
+                                                     .itemLoops = false,
+                                                     .heard = {}},
+                                           SoundCase{.name = "a looping item without sounds",
+                                                     .areaSounds = {},
+                                                     .areaLoops = false,
+                                                     .itemSounds = {},
+                                                     .itemLoops = true,
+                                                     .heard = {}}),
+                         RowName());
 
 TEST(InteractableSoundTest, OnlyALoopingItemGetsItsOwnSourceAndItIsQuietUntilPlaced) {
     DragStage looping = soundStage({}, false, {"music-box"}, true);
@@ -329,6 +376,6 @@ TEST_P(SoundPickTest, PicksFollowTheEnginesSeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, SoundPickTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "AreaSounds" : "ItemSounds"; });
+                         [](const auto& row) { return row.param ? "AreaSounds" : "ItemSounds"; });
 
 } // namespace

@@ -1,5 +1,6 @@
 // Picking up, carrying and letting go, driven by scripted touches on the drag rig.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include "platform/animation/Tweens.h"
@@ -27,13 +28,14 @@ std::string selected() {
 
 // Two draggable items on the same spot, "First" made before "Second".
 struct RankCase {
+    const char* name;
     int first;
     int second;
     const char* picked;
 };
 
 void PrintTo(const RankCase& c, std::ostream* out) {
-    *out << c.first << " and " << c.second;
+    *out << c.name << ": " << c.first << " and " << c.second;
 }
 
 class PickRankTest : public ::testing::TestWithParam<RankCase> {};
@@ -56,10 +58,16 @@ TEST_P(PickRankTest, TheHighestDrawnDraggableItemIsPicked) {
             << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, PickRankTest,
-                         ::testing::Values(RankCase{12, 30, "Second"}, RankCase{30, 12, "First"},
-                                           RankCase{20, 20, "First"}, RankCase{-100, -100, "none"},
-                                           RankCase{-101, -99, "Second"}, RankCase{-100, -150, "none"}));
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PickRankTest,
+    ::testing::Values(
+        RankCase{.name = "the second higher", .first = 12, .second = 30, .picked = "Second"},
+        RankCase{.name = "the first higher", .first = 30, .second = 12, .picked = "First"},
+        RankCase{.name = "a tie goes to the first", .first = 20, .second = 20, .picked = "First"},
+        RankCase{.name = "both at the limit", .first = -100, .second = -100, .picked = "none"},
+        RankCase{.name = "one just above the limit", .first = -101, .second = -99, .picked = "Second"},
+        RankCase{.name = "at and below the limit", .first = -100, .second = -150, .picked = "none"}),
+    RowName());
 
 TEST(ItemMoverPickTest, AChildRendererSwitchedOffStillRanksTheItem) {
     Json low = itemObject("Low", {-6, 3}, 12);
@@ -215,7 +223,8 @@ TEST_P(PickAnimationTest, APickUpSendsTheItemsAnimatorBackToItsFirstClipWhenAllo
 
 INSTANTIATE_TEST_SUITE_P(Flag, PickAnimationTest,
                          ::testing::Values(AnimationCase{true, "carrot-still"},
-                                           AnimationCase{false, "carrot-wiggle"}));
+                                           AnimationCase{false, "carrot-wiggle"}),
+                         [](const auto& row) { return row.param.allowed ? "Allowed" : "NotAllowed"; });
 
 TEST(ItemMoverPickTest, APickUpStopsTheItemsOwnLoop) {
     DragStage stage({}, Json::array({itemObject("Radio", {-6, 3}, 10,
@@ -299,13 +308,14 @@ TEST_F(CarryTest, TheItemFollowsTheFingerAtItsOffsetAndKeepsItsDepth) {
 }
 
 struct HeightCase {
+    const char* name;
     float fingerY;
     float itemY; // after the clamp to the visible height
     float scale;
 };
 
 void PrintTo(const HeightCase& c, std::ostream* out) {
-    *out << "finger at y " << c.fingerY;
+    *out << c.name << ": finger at y " << c.fingerY;
 }
 
 class CarryHeightTest : public CarryTest, public ::testing::WithParamInterface<HeightCase> {};
@@ -318,11 +328,19 @@ TEST_P(CarryHeightTest, TheItemStaysWithinTheVisibleHeightAndIsScaledByIt) {
     EXPECT_THAT(toy().localScale(), IsNear(Vec3(c.scale)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, CarryHeightTest,
-                         ::testing::Values(HeightCase{-1.1f, -1.0f, 0.7f}, HeightCase{0.9f, 1.0f, 0.4f},
-                                           HeightCase{-3.1f, -3.0f, 1.0f}, HeightCase{-0.1f, 0.0f, 0.4f},
-                                           HeightCase{-2.1f, -2.0f, 1.0f}, HeightCase{-0.6f, -0.5f, 0.55f},
-                                           HeightCase{5.3f, 5.0f, 0.4f}, HeightCase{-5.3f, -5.0f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Heights, CarryHeightTest,
+    ::testing::Values(
+        HeightCase{.name = "halfway down", .fingerY = -1.1f, .itemY = -1.0f, .scale = 0.7f},
+        HeightCase{.name = "above the top line", .fingerY = 0.9f, .itemY = 1.0f, .scale = 0.4f},
+        HeightCase{.name = "below the bottom line", .fingerY = -3.1f, .itemY = -3.0f, .scale = 1.0f},
+        HeightCase{.name = "on the top line", .fingerY = -0.1f, .itemY = 0.0f, .scale = 0.4f},
+        HeightCase{.name = "on the bottom line", .fingerY = -2.1f, .itemY = -2.0f, .scale = 1.0f},
+        HeightCase{.name = "a quarter down", .fingerY = -0.6f, .itemY = -0.5f, .scale = 0.55f},
+        HeightCase{.name = "held to the top of the view", .fingerY = 5.3f, .itemY = 5.0f, .scale = 0.4f},
+        HeightCase{
+            .name = "held to the bottom of the view", .fingerY = -5.3f, .itemY = -5.0f, .scale = 1.0f}),
+    RowName());
 
 TEST_F(CarryTest, TheHeightLimitFollowsTheCamera) {
     stage.transform("Main Camera").setWorldPosition({0.0f, 1.0f, -10.0f});
@@ -413,7 +431,8 @@ TEST_P(ReleaseWaitTest, ATouchDuringTheReleaseWaitPicksNothing) {
     EXPECT_EQ(selected(), "Ball") << "picking works again once the wait is over";
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesAfterRelease, ReleaseWaitTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(FramesAfterRelease, ReleaseWaitTest, ::testing::Values(1, 2),
+                         [](const auto& row) { return std::to_string(row.param); });
 
 TEST_F(ReleaseTest, AReleaseWithNothingPickedStillUnblocksPanning) {
     CameraController::stop = true; // held by something else, a switch say
@@ -591,11 +610,26 @@ TEST_P(PickMovingTest, PickingUpAMovingItemStopsItsMotionWithoutItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, PickMovingTest,
-                         ::testing::Values(MovingCase{"onto a shelf point", {-3.9f, 1.2f}, 5, false},
-                                           MovingCase{"falling to the ground", {-8.0f, 0.0f}, 10, false},
-                                           MovingCase{"gliding down onto the table", {0.0f, 3.0f}, 10, false},
-                                           MovingCase{"shrinking into the basket", {4.2f, -0.6f}, 5, false},
-                                           MovingCase{"held on the juicer's point", {7.0f, 2.5f}, 5, true}),
-                         [](const auto& info) { return std::string(1, char('A' + info.index)); });
+                         ::testing::Values(MovingCase{.name = "onto a shelf point",
+                                                      .dropAt = {-3.9f, 1.2f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "falling to the ground",
+                                                      .dropAt = {-8.0f, 0.0f},
+                                                      .framesBeforePickUp = 10,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "gliding down onto the table",
+                                                      .dropAt = {0.0f, 3.0f},
+                                                      .framesBeforePickUp = 10,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "shrinking into the basket",
+                                                      .dropAt = {4.2f, -0.6f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = false},
+                                           MovingCase{.name = "held on the juicer's point",
+                                                      .dropAt = {7.0f, 2.5f},
+                                                      .framesBeforePickUp = 5,
+                                                      .machineAnimation = true}),
+                         RowName());
 
 } // namespace

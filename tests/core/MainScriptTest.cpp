@@ -261,10 +261,11 @@ TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
         bool widget;
         bool selection;
     };
-    const Case cases[] = {{"touch on a widget", DispatchInput::Touch, true, false},
-                          {"touch with a selection", DispatchInput::Touch, false, true},
-                          {"mouse on a widget", DispatchInput::Mouse, true, false},
-                          {"mouse with a selection", DispatchInput::Mouse, false, true}};
+    const Case cases[] = {
+        {.name = "touch on a widget", .mode = DispatchInput::Touch, .widget = true, .selection = false},
+        {.name = "touch with a selection", .mode = DispatchInput::Touch, .widget = false, .selection = true},
+        {.name = "mouse on a widget", .mode = DispatchInput::Mouse, .widget = true, .selection = false},
+        {.name = "mouse with a selection", .mode = DispatchInput::Mouse, .widget = false, .selection = true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DispatcherWorld d(c.mode);
@@ -319,12 +320,27 @@ TEST(MainScriptTest, MaxHeightFromCenterIsHalfTheBackgroundsWorldHeight) {
     };
     const std::string panorama = R"("sprite": "art/example/farm-panorama.svg")";
     const Case cases[] = {
-        {"the panorama as drawn", "{}", panorama, 5.4f},
-        {"scaled to 10 units tall", R"({"scale": [1, 0.9259259259]})", panorama, 5.0f},
-        {"stretched to twice its height", R"({"scale": [1, 2]})", panorama, 10.8f},
-        {"moved and doubled", R"({"position": [3, -2, 0], "scale": [2, 2]})", panorama, 10.8f},
-        {"turned a quarter, so its width stands up", R"({"rotation": [0, 0, 90]})", panorama, 15.0f},
-        {"sliced to 4 units tall", "{}", panorama + R"(, "drawMode": "sliced", "size": [30, 4])", 2.0f},
+        {.name = "the panorama as drawn", .transform = "{}", .renderer = panorama, .expected = 5.4f},
+        {.name = "scaled to 10 units tall",
+         .transform = R"({"scale": [1, 0.9259259259]})",
+         .renderer = panorama,
+         .expected = 5.0f},
+        {.name = "stretched to twice its height",
+         .transform = R"({"scale": [1, 2]})",
+         .renderer = panorama,
+         .expected = 10.8f},
+        {.name = "moved and doubled",
+         .transform = R"({"position": [3, -2, 0], "scale": [2, 2]})",
+         .renderer = panorama,
+         .expected = 10.8f},
+        {.name = "turned a quarter, so its width stands up",
+         .transform = R"({"rotation": [0, 0, 90]})",
+         .renderer = panorama,
+         .expected = 15.0f},
+        {.name = "sliced to 4 units tall",
+         .transform = "{}",
+         .renderer = panorama + R"(, "drawMode": "sliced", "size": [30, 4])",
+         .expected = 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

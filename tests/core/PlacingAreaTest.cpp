@@ -1,6 +1,7 @@
 // A placing area's own rules: the order placed items are drawn at, its points, its collider and
 // its looping sound.
 
+#include "CaseName.h"
 #include "DragStage.h"
 
 #include <gmock/gmock.h>
@@ -56,14 +57,38 @@ TEST_P(PlacingOrderTest, PlacedItemsAreDrawnOneAboveTheReference) {
     EXPECT_EQ(area.getSortingOrderToPlace(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    References, PlacingOrderTest,
-    ::testing::Values(OrderCase{"a sprite", true, false, false, 0, 8},
-                      OrderCase{"a skinned mesh wins over a sprite", true, true, false, 0, 4},
-                      OrderCase{"a skinned mesh alone", false, true, false, 0, 4},
-                      OrderCase{"manual mode keeps its order", true, true, true, 15, 15},
-                      OrderCase{"no reference keeps the configured order", false, false, false, 6, 6}),
-    [](const auto& info) { return std::string(1, char('A' + info.index)); });
+INSTANTIATE_TEST_SUITE_P(References, PlacingOrderTest,
+                         ::testing::Values(OrderCase{.name = "a sprite",
+                                                     .spriteReference = true,
+                                                     .meshReference = false,
+                                                     .manual = false,
+                                                     .configured = 0,
+                                                     .expected = 8},
+                                           OrderCase{.name = "a skinned mesh wins over a sprite",
+                                                     .spriteReference = true,
+                                                     .meshReference = true,
+                                                     .manual = false,
+                                                     .configured = 0,
+                                                     .expected = 4},
+                                           OrderCase{.name = "a skinned mesh alone",
+                                                     .spriteReference = false,
+                                                     .meshReference = true,
+                                                     .manual = false,
+                                                     .configured = 0,
+                                                     .expected = 4},
+                                           OrderCase{.name = "manual mode keeps its order",
+                                                     .spriteReference = true,
+                                                     .meshReference = true,
+                                                     .manual = true,
+                                                     .configured = 15,
+                                                     .expected = 15},
+                                           OrderCase{.name = "no reference keeps the configured order",
+                                                     .spriteReference = false,
+                                                     .meshReference = false,
+                                                     .manual = false,
+                                                     .configured = 6,
+                                                     .expected = 6}),
+                         RowName());
 
 TEST(PlacingOrderFollowTest, TheOrderFollowsTheReferenceAtEveryRead) {
     DragStage stage({}, Json::array({orderArea({"a sprite", true, false, false, 0, 8})}));

@@ -7,9 +7,11 @@
 #include "Screenshot.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Ui.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -74,16 +76,18 @@ TEST(DownloadedPictureScreenshotTest, AUiImageCarryingADecodedPngShowsItsPixels)
     const auto picture = Picture::load(file);
     ASSERT_TRUE(picture);
 
-    struct Probe {
+    struct PictureProbe {
         const char* what;
         int x, y; // from the bottom left
         const char* colour;
     };
-    for (const Probe& probe :
-         {Probe{"the top left pixel", 150, 200, "#ff0000"}, Probe{"the top right pixel", 250, 200, "#00ff00"},
-          Probe{"the bottom left pixel", 150, 100, "#0000ff"},
-          Probe{"the bottom right pixel", 250, 100, "#ffff00"}, Probe{"beside the image", 50, 150, "#000000"},
-          Probe{"above the image", 200, 275, "#000000"}}) {
+    for (const PictureProbe& probe :
+         {PictureProbe{.what = "the top left pixel", .x = 150, .y = 200, .colour = "#ff0000"},
+          PictureProbe{.what = "the top right pixel", .x = 250, .y = 200, .colour = "#00ff00"},
+          PictureProbe{.what = "the bottom left pixel", .x = 150, .y = 100, .colour = "#0000ff"},
+          PictureProbe{.what = "the bottom right pixel", .x = 250, .y = 100, .colour = "#ffff00"},
+          PictureProbe{.what = "beside the image", .x = 50, .y = 150, .colour = "#000000"},
+          PictureProbe{.what = "above the image", .x = 200, .y = 275, .colour = "#000000"}}) {
         const Rgba pixel = picture->at(probe.x, probe.y);
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << probe.x << ", " << probe.y
                                                << ") is " << describe(pixel) << ", not " << probe.colour;

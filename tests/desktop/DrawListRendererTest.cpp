@@ -109,9 +109,18 @@ TEST(DrawListRendererTest, PicturesLargerThanTheScreenAreDrawnWhole) {
         Vec2 pictureSize, min, max;
     };
     const Case cases[] = {
-        {"a panorama centred on the screen", {3000, 1080}, {-540, 0}, {2460, 1080}},
-        {"a picture exactly the screen's size", {1920, 1080}, {0, 0}, {1920, 1080}},
-        {"a picture inside the screen", {1900, 1060}, {10, 10}, {1910, 1070}},
+        {.what = "a panorama centred on the screen",
+         .pictureSize = {3000, 1080},
+         .min = {-540, 0},
+         .max = {2460, 1080}},
+        {.what = "a picture exactly the screen's size",
+         .pictureSize = {1920, 1080},
+         .min = {0, 0},
+         .max = {1920, 1080}},
+        {.what = "a picture inside the screen",
+         .pictureSize = {1900, 1060},
+         .min = {10, 10},
+         .max = {1910, 1070}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

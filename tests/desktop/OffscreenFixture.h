@@ -5,7 +5,7 @@
 #include "OffscreenCanvas.h"
 #include "VideoSystem.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 

@@ -66,27 +66,50 @@ TEST(ScreenshotTest, ADroppedItemStandsOnItsPointInFrontOfTheShelf) {
     TemporaryFolder folder;
     const auto picture = screenshot(folder, "Sandbox", 2.0, dragScript(200, 100, 425, 365, true));
     ASSERT_TRUE(picture);
-    expectProbes(*picture,
-                 {
-                     {"the cap, at the top of the bottle", 425, 426, "#4a90d9", true},
-                     {"the label, low on the bottle, left of its circle", 400, 340, "#4a90d9", true},
-                     {"the body between cap and label", 425, 384, "#ffffff", true},
-                     {"the bottle's foot, over the shelf's board", 425, 303, "#ffffff", true},
-                     {"the board beside the bottle", 485, 297, "#a0612f", true},
-                     {"the floor where the bottle was", 200, 100, "#ffffff", false},
-                 });
+    expectProbes(*picture, {
+                               {.what = "the cap, at the top of the bottle",
+                                .x = 425,
+                                .y = 426,
+                                .colour = "#4a90d9",
+                                .expected = true},
+                               {.what = "the label, low on the bottle, left of its circle",
+                                .x = 400,
+                                .y = 340,
+                                .colour = "#4a90d9",
+                                .expected = true},
+                               {.what = "the body between cap and label",
+                                .x = 425,
+                                .y = 384,
+                                .colour = "#ffffff",
+                                .expected = true},
+                               {.what = "the bottle's foot, over the shelf's board",
+                                .x = 425,
+                                .y = 303,
+                                .colour = "#ffffff",
+                                .expected = true},
+                               {.what = "the board beside the bottle",
+                                .x = 485,
+                                .y = 297,
+                                .colour = "#a0612f",
+                                .expected = true},
+                               {.what = "the floor where the bottle was",
+                                .x = 200,
+                                .y = 100,
+                                .colour = "#ffffff",
+                                .expected = false},
+                           });
 }
 
 // Held over the basket (sorting order 900, above the egg's 11 from the shelf), the dragged egg is
 // on the drag layer and covers it; without the drag, the same pixels are the basket's.
 TEST(ScreenshotTest, TheDraggedItemIsDrawnOverEverything) {
     const std::vector<Probe> egg = {
-        {"the egg, low down", 427, 77, "#fff4e0", true},
-        {"the egg, over the basket's rim", 440, 87, "#fff4e0", true},
+        {.what = "the egg, low down", .x = 427, .y = 77, .colour = "#fff4e0", .expected = true},
+        {.what = "the egg, over the basket's rim", .x = 440, .y = 87, .colour = "#fff4e0", .expected = true},
     };
     const std::vector<Probe> basket = {
-        {"the basket's weave", 427, 77, "#d9a253", true},
-        {"the basket's rim", 440, 87, "#b07a3c", true},
+        {.what = "the basket's weave", .x = 427, .y = 77, .colour = "#d9a253", .expected = true},
+        {.what = "the basket's rim", .x = 440, .y = 87, .colour = "#b07a3c", .expected = true},
     };
     {
         SCOPED_TRACE("the finger still down over the basket");
@@ -112,13 +135,18 @@ TEST(ScreenshotTest, ASeedDroppedOnAPlotGoesHomeAndItsCarrotGrowsThere) {
     TemporaryFolder folder;
     const auto picture = screenshot(folder, "3.CropFieldScene", 4.5, dragScript(181, 366, 440, 201.5f, true));
     ASSERT_TRUE(picture);
-    expectProbes(*picture,
-                 {
-                     {"the carrot on the plot", 440, 170, "#ff8c2b", true},
-                     {"its leaves above it", 440, 215, "#4caf50", true},
-                     {"the plot's soil beside it", 500, 170, "#ff8c2b", false},
-                     {"the packet back on the shelf, left of its carrot", 145, 330, "#8e6ad8", true},
-                 });
+    expectProbes(
+        *picture,
+        {
+            {.what = "the carrot on the plot", .x = 440, .y = 170, .colour = "#ff8c2b", .expected = true},
+            {.what = "its leaves above it", .x = 440, .y = 215, .colour = "#4caf50", .expected = true},
+            {.what = "the plot's soil beside it", .x = 500, .y = 170, .colour = "#ff8c2b", .expected = false},
+            {.what = "the packet back on the shelf, left of its carrot",
+             .x = 145,
+             .y = 330,
+             .colour = "#8e6ad8",
+             .expected = true},
+        });
 }
 
 TEST(ScreenshotTest, AScreenshotIntoAMissingFolderIsRefusedBeforeTheRun) {

@@ -6,6 +6,7 @@
 #include "Screenshot.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"
 
@@ -22,7 +23,6 @@ class ServiceOverlayScreenshotTest : public testing::Test {
 protected:
     ServiceOverlayScreenshotTest() {
         useRecordingServices();
-        services().overlay = &overlay;
         world.engine().screen() = {width, height};
         world.engine().openScene("4.FarmHouseScene");
         world.step();
@@ -33,6 +33,7 @@ protected:
     std::optional<Picture> shot() {
         DrawList list;
         buildDrawList(world.engine(), list);
+        overlay.draw(list);
         {
             farmsdl::DrawListRenderer drawer(screen.renderer(), screen.log);
             drawer.draw(list);

@@ -6,6 +6,7 @@
 #include "OffscreenFixture.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/scene/GameObject.h"
@@ -65,16 +66,18 @@ TEST(SkinnedMeshDrawingTest, ABentArmIsDrawnWhereItsBonesPutIt) {
     buildDrawList(world.engine(), list);
     drawer.draw(list);
 
-    struct Probe {
+    struct ArmProbe {
         const char* what;
         int x, y;
         const char* colour;
     };
-    for (const Probe& probe :
-         {Probe{"the upper arm", 85, 30, "#0000ff"}, Probe{"the forearm, raised", 100, 40, "#ff0000"},
-          Probe{"the hand, raised", 100, 48, "#ff0000"}, Probe{"above the hand", 100, 55, "#000000"},
-          Probe{"where the straight forearm would be", 115, 30, "#000000"},
-          Probe{"beside the raised forearm", 110, 40, "#000000"}}) {
+    for (const ArmProbe& probe :
+         {ArmProbe{.what = "the upper arm", .x = 85, .y = 30, .colour = "#0000ff"},
+          ArmProbe{.what = "the forearm, raised", .x = 100, .y = 40, .colour = "#ff0000"},
+          ArmProbe{.what = "the hand, raised", .x = 100, .y = 48, .colour = "#ff0000"},
+          ArmProbe{.what = "above the hand", .x = 100, .y = 55, .colour = "#000000"},
+          ArmProbe{.what = "where the straight forearm would be", .x = 115, .y = 30, .colour = "#000000"},
+          ArmProbe{.what = "beside the raised forearm", .x = 110, .y = 40, .colour = "#000000"}}) {
         const Rgba pixel = screen.at(probe.x, probe.y);
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << probe.x << ", " << probe.y
                                                << ") is " << describe(pixel) << ", not " << probe.colour;

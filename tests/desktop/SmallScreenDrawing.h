@@ -8,6 +8,8 @@
 #include "PolylineScene.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -2,6 +2,7 @@
 // bring back the arrangement after one second, and what it takes to keep a child's world: no
 // creeping orders, no save before the restore, files that no longer fit, switched-off items.
 
+#include "CaseName.h"
 #include "SaverStage.h"
 
 #include "core/Interactable.h"
@@ -388,6 +389,6 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableTest,
                                            Unreadable{"text",
                                                       [] { return std::string("{\"not\": \"a save\"}"); }},
                                            Unreadable{"truncated", truncatedSave}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 } // namespace

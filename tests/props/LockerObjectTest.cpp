@@ -2,7 +2,8 @@
 // swinging door that turns to its open angle, and the items of their areas that are locked
 // while they are closed.
 
-#include "../core/DragStage.h"
+#include "CaseName.h"
+#include "DragStage.h"
 
 #include "core/CameraController.h"
 #include "core/ItemMover.h"
@@ -150,7 +151,7 @@ TEST_F(LockerTest, EveryLockerStartsClosedWithItsItemsLockedWhateverTheFileShows
 
 // Where a touch on the closed cupboard at (3, 0) opens it, by the region its pictures give.
 struct PictureTouch {
-    const char* what;
+    const char* name;
     bool colliderBased;
     float pictureZ;
     Vec2 touch;
@@ -158,7 +159,7 @@ struct PictureTouch {
 };
 
 void PrintTo(const PictureTouch& c, std::ostream* out) {
-    *out << c.what;
+    *out << c.name;
 }
 
 class PictureTouchTest : public LockerTest, public ::testing::WithParamInterface<PictureTouch> {};
@@ -184,16 +185,43 @@ TEST_P(PictureTouchTest, OpensOnlyInsideTheClosedPicturesRegion) {
     EXPECT_FALSE(CameraController::stop);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Regions, PictureTouchTest,
-    ::testing::Values(PictureTouch{"SpriteInside", false, 0.0f, {3.3f, 0.3f}, true},
-                      PictureTouch{"SpriteEdge", false, 0.0f, {3.45f, -0.48f}, true},
-                      PictureTouch{"BeyondTheSprite", false, 0.0f, {3.7f, 0.0f}, false},
-                      PictureTouch{"InsideTheWiderCollider", true, 0.0f, {3.7f, 0.0f}, true},
-                      PictureTouch{"BeyondTheCollider", true, 0.0f, {4.0f, 0.0f}, false},
-                      PictureTouch{"PictureNotAtDepthZero", false, 1.0f, {3.0f, 0.0f}, false},
-                      PictureTouch{"ColliderNotAtDepthZero", true, -0.5f, {3.0f, 0.0f}, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Regions, PictureTouchTest,
+                         ::testing::Values(PictureTouch{.name = "SpriteInside",
+                                                        .colliderBased = false,
+                                                        .pictureZ = 0.0f,
+                                                        .touch = {3.3f, 0.3f},
+                                                        .opens = true},
+                                           PictureTouch{.name = "SpriteEdge",
+                                                        .colliderBased = false,
+                                                        .pictureZ = 0.0f,
+                                                        .touch = {3.45f, -0.48f},
+                                                        .opens = true},
+                                           PictureTouch{.name = "BeyondTheSprite",
+                                                        .colliderBased = false,
+                                                        .pictureZ = 0.0f,
+                                                        .touch = {3.7f, 0.0f},
+                                                        .opens = false},
+                                           PictureTouch{.name = "InsideTheWiderCollider",
+                                                        .colliderBased = true,
+                                                        .pictureZ = 0.0f,
+                                                        .touch = {3.7f, 0.0f},
+                                                        .opens = true},
+                                           PictureTouch{.name = "BeyondTheCollider",
+                                                        .colliderBased = true,
+                                                        .pictureZ = 0.0f,
+                                                        .touch = {4.0f, 0.0f},
+                                                        .opens = false},
+                                           PictureTouch{.name = "PictureNotAtDepthZero",
+                                                        .colliderBased = false,
+                                                        .pictureZ = 1.0f,
+                                                        .touch = {3.0f, 0.0f},
+                                                        .opens = false},
+                                           PictureTouch{.name = "ColliderNotAtDepthZero",
+                                                        .colliderBased = true,
+                                                        .pictureZ = -0.5f,
+                                                        .touch = {3.0f, 0.0f},
+                                                        .opens = false}),
+                         RowName());
 
 TEST_F(LockerTest, APictureLockerClosesFromTheOpenPictureAndLocksItsItems) {
     open(cupboard());

@@ -1,7 +1,7 @@
 #pragma once
 // Props on the drag stage: objects worked by a press on their own collider.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include <string>
 

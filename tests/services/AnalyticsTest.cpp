@@ -22,14 +22,20 @@ TEST_F(ServicesTest, LogEventJoinsCategoryNameAndTheShortestValueIntoOneDesignEv
         const char* id;
     };
     const Case cases[] = {
-        {"Image is Loaded", "Image is Loaded", 1.0f, "Image is Loaded:Image is Loaded:1"},
-        {"The Game Link is ", "https://x.test/a?b=1", 1.0f, "The Game Link is :https://x.test/a?b=1:1"},
-        {"half", "way", 0.5f, "half:way:0.5"},
-        {"tenth", "way", 0.1f, "tenth:way:0.1"},
-        {"below", "zero", -3.0f, "below:zero:-3"},
-        {"large", "value", 1e20f, "large:value:1e+20"},
-        {"a:b", "c", 0.0f, "a:b:c:0"},
-        {"", "", 2.25f, "::2.25"},
+        {.category = "Image is Loaded",
+         .name = "Image is Loaded",
+         .value = 1.0f,
+         .id = "Image is Loaded:Image is Loaded:1"},
+        {.category = "The Game Link is ",
+         .name = "https://x.test/a?b=1",
+         .value = 1.0f,
+         .id = "The Game Link is :https://x.test/a?b=1:1"},
+        {.category = "half", .name = "way", .value = 0.5f, .id = "half:way:0.5"},
+        {.category = "tenth", .name = "way", .value = 0.1f, .id = "tenth:way:0.1"},
+        {.category = "below", .name = "zero", .value = -3.0f, .id = "below:zero:-3"},
+        {.category = "large", .name = "value", .value = 1e20f, .id = "large:value:1e+20"},
+        {.category = "a:b", .name = "c", .value = 0.0f, .id = "a:b:c:0"},
+        {.category = "", .name = "", .value = 2.25f, .id = "::2.25"},
     };
     for (const Case& c : cases) {
         recorder.calls.clear();

@@ -71,7 +71,9 @@ std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rg
         appendBigEndian(file, static_cast<std::uint32_t>(data.size()));
         const std::string typed = std::string(type) + data;
         file += typed;
-        appendBigEndian(file, crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size()));
+        appendBigEndian(file,
+                        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                         static_cast<uInt>(typed.size()))));
     };
     std::string header;
     appendBigEndian(header, width);
@@ -219,22 +221,51 @@ TEST_F(LoadImageOverHttpTest, EveryFailingServerLeavesTheOldValuesAndTheLoggedRe
     const std::string tooLarge = "Response body is larger than 1048576 bytes";
     const std::string& png = picturePng();
     const std::vector<ServerFault> faults = {
-        {"a refused connection", Target::All, std::nullopt, "Cannot connect to destination host"},
-        {"404 everywhere", Target::All, Reply::text("no ad", 404), "HTTP/1.1 404 Not Found"},
-        {"500 everywhere", Target::All, Reply::text("oops", 500), "HTTP/1.1 500 Internal Server Error"},
-        {"500 for the link alone", Target::Link, Reply::text("oops", 500),
-         "HTTP/1.1 500 Internal Server Error"},
-        {"a server that never answers", Target::All, Reply::of(Fault::NeverAnswer), "Request timeout"},
-        {"a picture that never comes", Target::Picture, Reply::of(Fault::NeverAnswer), "Request timeout"},
-        {"50 MB bodies", Target::All, Reply::of(Fault::Huge), tooLarge},
-        {"bodies trickling a byte a second", Target::All, Reply::text("true").as(Fault::Trickle),
-         "Request timeout"},
-        {"a picture that is not an image", Target::Picture, Reply::text("<html>no ad today</html>"),
-         "not a PNG or JPEG image"},
-        {"an empty picture", Target::Picture, Reply::text(""), "no image data"},
-        {"a picture cut short", Target::Picture, Reply::text(png.substr(0, png.size() / 2)),
-         "damaged PNG image"},
-        {"redirects in a loop", Target::All, Reply::of(Fault::RedirectToSelf), "Redirect limit exceeded"},
+        {.what = "a refused connection",
+         .target = Target::All,
+         .reply = std::nullopt,
+         .error = "Cannot connect to destination host"},
+        {.what = "404 everywhere",
+         .target = Target::All,
+         .reply = Reply::text("no ad", 404),
+         .error = "HTTP/1.1 404 Not Found"},
+        {.what = "500 everywhere",
+         .target = Target::All,
+         .reply = Reply::text("oops", 500),
+         .error = "HTTP/1.1 500 Internal Server Error"},
+        {.what = "500 for the link alone",
+         .target = Target::Link,
+         .reply = Reply::text("oops", 500),
+         .error = "HTTP/1.1 500 Internal Server Error"},
+        {.what = "a server that never answers",
+         .target = Target::All,
+         .reply = Reply::of(Fault::NeverAnswer),
+         .error = "Request timeout"},
+        {.what = "a picture that never comes",
+         .target = Target::Picture,
+         .reply = Reply::of(Fault::NeverAnswer),
+         .error = "Request timeout"},
+        {.what = "50 MB bodies", .target = Target::All, .reply = Reply::of(Fault::Huge), .error = tooLarge},
+        {.what = "bodies trickling a byte a second",
+         .target = Target::All,
+         .reply = Reply::text("true").as(Fault::Trickle),
+         .error = "Request timeout"},
+        {.what = "a picture that is not an image",
+         .target = Target::Picture,
+         .reply = Reply::text("<html>no ad today</html>"),
+         .error = "not a PNG or JPEG image"},
+        {.what = "an empty picture",
+         .target = Target::Picture,
+         .reply = Reply::text(""),
+         .error = "no image data"},
+        {.what = "a picture cut short",
+         .target = Target::Picture,
+         .reply = Reply::text(png.substr(0, png.size() / 2)),
+         .error = "damaged PNG image"},
+        {.what = "redirects in a loop",
+         .target = Target::All,
+         .reply = Reply::of(Fault::RedirectToSelf),
+         .error = "Redirect limit exceeded"},
     };
 
     const auto oldPicture = platform::Texture::blank(4, 4);

@@ -72,14 +72,14 @@ TEST_F(ShowImageTest, NoCompleteAnswerOrThisAppsOwnPageShowsAnInterstitialInstea
         bool picture;
     };
     const Case cases[] = {
-        {"this app's own page", ownStorePage, "true", true},
-        {"status True", promoted, "True", true},
-        {"status with a line break", promoted, "true\n", true},
-        {"status with a blank", promoted, " true", true},
-        {"status yes", promoted, "yes", true},
-        {"no status", promoted, "", true},
-        {"no link", std::nullopt, "true", true},
-        {"no picture", promoted, "true", false},
+        {.what = "this app's own page", .link = ownStorePage, .status = "true", .picture = true},
+        {.what = "status True", .link = promoted, .status = "True", .picture = true},
+        {.what = "status with a line break", .link = promoted, .status = "true\n", .picture = true},
+        {.what = "status with a blank", .link = promoted, .status = " true", .picture = true},
+        {.what = "status yes", .link = promoted, .status = "yes", .picture = true},
+        {.what = "no status", .link = promoted, .status = "", .picture = true},
+        {.what = "no link", .link = std::nullopt, .status = "true", .picture = true},
+        {.what = "no picture", .link = promoted, .status = "true", .picture = false},
     };
     for (const Case& c : cases) {
         promote(c.link, c.status, c.picture);

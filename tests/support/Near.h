@@ -1,7 +1,7 @@
 #pragma once
 // Vectors the engine computed in floats, compared with room for rounding.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/Json.h"
 #include "platform/scene/GameObject.h"

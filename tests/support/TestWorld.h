@@ -3,7 +3,7 @@
 // registered, the statics reset, an engine on a fixed clock with a capturing log.
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ProjectSettings.h"

@@ -5,7 +5,7 @@
 // docs/animation.md describes the file.
 
 #include "platform/animation/AnimationCurve.h"
-#include "platform/content/MethodArgument.h"
+#include "platform/scene/MethodArgument.h"
 
 #include <memory>
 #include <string>

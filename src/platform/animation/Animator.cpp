@@ -1,8 +1,7 @@
 #include "platform/animation/Animator.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/content/ComponentRegistry.h"
+#include "platform/base/Log.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -185,10 +184,9 @@ void Animator::fireEvents(double from, double to, bool fromStart) {
 }
 
 bool Animator::fire(const AnimationEvent& event, std::size_t index) {
-    const ComponentRegistry& registry = engine().registry();
     std::vector<Ref<Component>> targets;
     for (const auto& component : gameObject().components())
-        if (registry.hasMethod(*component, event.method))
+        if (engine().hasMethod(*component, event.method))
             targets.emplace_back(component.get());
     if (targets.empty()) {
         if (reportedEvents_.insert({clip_.get(), index}).second)
@@ -200,7 +198,7 @@ bool Animator::fire(const AnimationEvent& event, std::size_t index) {
     const int plays = playCount_;
     for (const Ref<Component>& target : targets)
         if (Component* component = target.get())
-            registry.call(*component, event.method, event.argument);
+            engine().callMethod("animation event", *component, event.method, event.argument);
     return clip_.get() == clip && playCount_ == plays && isActiveAndEnabled();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/animation/Tween.h"
 
+#include "platform/scene/Guard.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -42,12 +44,13 @@ Tween& Tween::onComplete(const Object& owner, std::function<void()> callback) {
     return *this;
 }
 
-void Tween::runCallback(const Ref<Object>& owner, const std::function<void()>& callback) {
+void Tween::runCallback(Guard& guard, const Ref<Object>& owner, std::string_view what,
+                        const std::function<void()>& callback) {
     if (callback && owner)
-        callback();
+        guard.run(owner.id(), what, callback);
 }
 
-void Tween::advance(float seconds) {
+void Tween::advance(float seconds, Guard& guard) {
     double left = seconds;
     if (!started_) {
         if (waited_ + left + tolerance < delay_) {
@@ -57,8 +60,11 @@ void Tween::advance(float seconds) {
         left = std::max(0.0, left - (delay_ - waited_));
         waited_ = delay_;
         started_ = true;
-        captureStart_();
-        runCallback(startOwner_, onStart_);
+        if (!guard.run(target_, "tween start", captureStart_)) {
+            kill();
+            return;
+        }
+        runCallback(guard, startOwner_, "tween onStart", onStart_);
         if (killed_)
             return;
     }
@@ -66,15 +72,20 @@ void Tween::advance(float seconds) {
     while (duration_ <= 0.0f || position_ + tolerance >= duration_) {
         const bool lastLoop = loops_ != -1 && loopsDone_ + 1 >= loops_;
         if (lastLoop || duration_ <= 0.0f) {
-            apply_(1.0f, true);
+            if (!guard.run(target_, "tween update", [&] { apply_(1.0f, true); })) {
+                kill();
+                return;
+            }
             completed_ = true;
-            runCallback(completeOwner_, onComplete_);
+            runCallback(guard, completeOwner_, "tween onComplete", onComplete_);
             return;
         }
         position_ = std::max(0.0, position_ - duration_);
         ++loopsDone_;
     }
-    apply_(evaluate(ease_, static_cast<float>(position_ / duration_)), false);
+    const float progress = evaluate(ease_, static_cast<float>(position_ / duration_));
+    if (!guard.run(target_, "tween update", [&] { apply_(progress, false); }))
+        kill();
 }
 
 } // namespace platform

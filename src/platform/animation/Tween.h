@@ -1,14 +1,19 @@
 #pragma once
 // One running motion: a value of a target driven from where it stands when the tween starts
 // (after its delay) to an end value fixed when the tween is made, over a duration of game time,
-// along an easing curve. Make tweens through Tweens; configure them right away.
+// along an easing curve. Make tweens through Tweens; configure them right away. Its callbacks
+// and its motion run through the guard: a motion that throws ends the tween, rather than failing
+// again every frame.
 
 #include "platform/animation/Ease.h"
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 
 #include <functional>
+#include <string_view>
 
 namespace platform {
+
+class Guard;
 
 class Tween final : public Object {
 public:
@@ -37,8 +42,9 @@ private:
     friend class Tweens;
 
     // Moves the tween on by `seconds` of game time; runs its callbacks.
-    void advance(float seconds);
-    void runCallback(const Ref<Object>& owner, const std::function<void()>& callback);
+    void advance(float seconds, Guard& guard);
+    void runCallback(Guard& guard, const Ref<Object>& owner, std::string_view what,
+                     const std::function<void()>& callback);
 
     ObjectId target_;
     ObjectId targetObject_; // the game object the target belongs to

@@ -1,6 +1,6 @@
 #include "platform/animation/Tweens.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -224,7 +224,7 @@ void Tweens::advance() {
             tween.kill();
             continue;
         }
-        tween.advance(seconds);
+        tween.advance(seconds, guard_);
     }
     std::erase_if(tweens_, [](const std::unique_ptr<Tween>& tween) { return !tween->isAlive(); });
 }

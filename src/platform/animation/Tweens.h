@@ -4,8 +4,8 @@
 // made, from the frame after they are made, so two that end in the same frame complete in the
 // order they were started. A tween whose target is destroyed ends silently.
 
-#include "platform/Math.h"
 #include "platform/animation/Tween.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 
 #include <functional>
@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Guard;
 class SpriteRenderer;
 class Time;
 class Transform;
@@ -22,7 +23,7 @@ class UiRect;
 
 class Tweens {
 public:
-    explicit Tweens(const Time& time) : time_(time) {}
+    Tweens(const Time& time, Guard& guard) : time_(time), guard_(guard) {}
 
     Tween& move(Transform& target, Vec3 to, float seconds);
     Tween& moveX(Transform& target, float x, float seconds);
@@ -68,6 +69,7 @@ private:
     Tween& start(Transform& target, float seconds, Motion motion);
 
     const Time& time_;
+    Guard& guard_;
     std::vector<std::unique_ptr<Tween>> tweens_;
 };
 

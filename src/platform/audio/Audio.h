@@ -3,7 +3,7 @@
 // the headless runner.
 
 #include "platform/audio/AudioClip.h"
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "platform/content/AnimationClipFile.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Json.h"
+#include "platform/content/Template.h"
 #include "platform/render/ImageInfo.h"
-#include "platform/scene/Template.h"
 
 #include <cstring>
 

@@ -4,6 +4,7 @@
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/content/Template.h"
 #include "platform/render/Sprite.h"
 
 #include <filesystem>

@@ -4,7 +4,7 @@
 // keeps the one list of resets for the game's process-wide statics.
 
 #include "platform/content/FieldCodec.h"
-#include "platform/content/MethodArgument.h"
+#include "platform/scene/MethodArgument.h"
 
 #include <functional>
 #include <map>
@@ -19,6 +19,7 @@ namespace platform {
 
 class Component;
 class GameObject;
+class Guard;
 
 struct FieldInfo {
     std::string name;
@@ -95,13 +96,13 @@ public:
 
 private:
     template <class Member, class Owner>
-    ComponentTypeBuilder& addField(std::string name, Member Owner::*member, bool positive) {
+    ComponentTypeBuilder& addField(std::string name, Member Owner::*member, bool mustBePositive) {
         static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the type or a base of it");
-        auto read = [member, positive](Component& component, const Json& value, LoadContext& context) {
+        auto read = [member, mustBePositive](Component& component, const Json& value, LoadContext& context) {
             Member& out = static_cast<T&>(component).*member;
             FieldCodec<Member>::read(value, out, context);
             if constexpr (CanBePositive<Member>)
-                if (positive && !isPositive(out))
+                if (mustBePositive && !isPositive(out))
                     context.fail("must be above 0, found " + value.dump());
         };
         auto write = [member](const Component& component, const WriteContext& context) {
@@ -123,9 +124,6 @@ private:
 
 class ComponentRegistry {
 public:
-    // Knows the engine's own components (Camera, SpriteRenderer, the UI widgets, ...) from the start.
-    ComponentRegistry();
-
     // baseName names an already registered base whose fields and methods the type shares.
     template <class T> ComponentTypeBuilder<T> add(std::string name, std::string_view baseName = {}) {
         ComponentType& type = addType(std::move(name), typeid(T), baseName);
@@ -150,6 +148,9 @@ public:
     bool hasMethod(const Component& component, std::string_view method) const;
     // False when the component's type has no such method.
     bool call(Component& component, std::string_view method, const MethodArgument& argument = {}) const;
+    // The same through the guard, which reports what the method throws as `what` ("click") running.
+    bool call(Guard& guard, std::string_view what, Component& component, std::string_view method,
+              const MethodArgument& argument = {}) const;
 
     void addStaticsReset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
     // Puts every registered process-wide static back to its launch value.

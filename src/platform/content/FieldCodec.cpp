@@ -1,13 +1,14 @@
 #include "platform/content/FieldCodec.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/content/Template.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/SkinnedSpriteMesh.h"
-#include "platform/scene/Template.h"
+#include "platform/ui/Ui.h"
 
 #include <charconv>
 #include <cmath>
@@ -458,6 +459,47 @@ Json writeReference(const GameObject* object, const Component* component, const 
     if (!type.empty())
         written["type"] = type;
     return written;
+}
+
+void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& context) {
+    if (!value.is_object() || !value.contains("target") || !value.contains("method") ||
+        !value["method"].is_string())
+        context.fail(
+            "a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
+    for (const auto& [key, entry] : value.items())
+        if (key != "target" && key != "method" && key != "argument")
+            context.fail("\"" + key + "\" does not belong in a call");
+    out.method = value["method"].get<std::string>();
+    if (auto argument = value.find("argument"); argument != value.end()) {
+        if (argument->is_number_integer())
+            FieldCodec<int>::read(*argument, out.argument.emplace<int>(), context);
+        else if (argument->is_number())
+            FieldCodec<float>::read(*argument, out.argument.emplace<float>(), context);
+        else if (argument->is_string())
+            out.argument = argument->get<std::string>();
+        else
+            context.fail("a call's argument is a whole number, a number or a string");
+    }
+    FieldCodec<Ref<Component>>::read(value["target"], out.target, context);
+    // Runs after the target is resolved: the method must be one the target's type has.
+    context.defer([&out, &context] {
+        if (!out.target)
+            context.fail("a call needs a target");
+        if (!context.registry().hasMethod(*out.target, out.method))
+            context.fail("the target has no method \"" + out.method + "\" that scene data can call");
+    });
+}
+
+Json FieldCodec<UiCall>::write(const UiCall& value, const WriteContext& context) {
+    Json call = {{"target", FieldCodec<Ref<Component>>::write(value.target, context)},
+                 {"method", value.method}};
+    if (const int* whole = std::get_if<int>(&value.argument))
+        call["argument"] = *whole;
+    else if (const float* number = std::get_if<float>(&value.argument))
+        call["argument"] = writeNumber(*number);
+    else if (const std::string* text = std::get_if<std::string>(&value.argument))
+        call["argument"] = *text;
+    return call;
 }
 
 } // namespace platform

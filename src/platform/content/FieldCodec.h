@@ -3,13 +3,13 @@
 // of the wrong shape fails the load with a message naming the field. Every number a float field
 // takes must be finite and within maximumContentNumber of zero.
 
-#include "platform/Math.h"
+#include "platform/base/Layers.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 #include "platform/content/Json.h"
 #include "platform/content/LoadContext.h"
-#include "platform/physics/Layers.h"
 #include "platform/render/Color.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Object.h"
 
 #include <array>
 #include <memory>
@@ -46,6 +46,9 @@ Json writeNumber(float value);
 // every number of the value must be above 0.
 struct Positive {};
 inline constexpr Positive positive;
+inline bool isPositive(int value) {
+    return value > 0;
+}
 inline bool isPositive(float value) {
     return value > 0.0f;
 }
@@ -138,15 +141,16 @@ template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
     static void read(const Json& value, std::shared_ptr<const AudioClip>& out, LoadContext& context);
     static Json write(const std::shared_ptr<const AudioClip>& value, const WriteContext& context);
 };
+// {"target": "#id:Type", "method": "Name", "argument": 1}: a button's call; the method must be one
+// scene data can call on the target.
+template <> struct FieldCodec<UiCall> {
+    static void read(const Json& value, UiCall& out, LoadContext& context);
+    static Json write(const UiCall& value, const WriteContext& context);
+};
 // An animation's content path.
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {
     static void read(const Json& value, std::shared_ptr<const AnimationClip>& out, LoadContext& context);
     static Json write(const std::shared_ptr<const AnimationClip>& value, const WriteContext& context);
-};
-// A button's call (UiCall); the method must be one its target's type has.
-template <> struct FieldCodec<UiCall> {
-    static void read(const Json& value, UiCall& out, LoadContext& context);
-    static Json write(const UiCall& value, const WriteContext& context);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {

@@ -2,8 +2,8 @@
 
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Template.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Template.h"
 
 namespace platform {
 

@@ -122,13 +122,18 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
         project.game_ =
             std::make_shared<const Json>(reader.require("game", Json::value_t::object, "an object"));
     if (settings.contains("services"))
-        project.services_ = readServiceSettings(settings["services"], label);
+        project.services_ = std::make_shared<const Json>(settings["services"]);
     return project;
 }
 
 const Json& ProjectSettings::gameSettings() const {
     static const Json absent;
     return game_ ? *game_ : absent;
+}
+
+const Json& ProjectSettings::serviceSettings() const {
+    static const Json absent = Json::object();
+    return services_ ? *services_ : absent;
 }
 
 int ProjectSettings::sortingLayerId(std::string_view name) const {

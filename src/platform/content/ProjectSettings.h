@@ -3,7 +3,6 @@
 // scene catalogue, the first scene, the app identifier and the services' settings.
 
 #include "platform/content/JsonFwd.h"
-#include "platform/services/ServiceSettings.h"
 
 #include <filesystem>
 #include <memory>
@@ -38,8 +37,8 @@ public:
     const std::string& firstScene() const { return firstScene_; }
     // Settings the game's own parts read; null when absent.
     const Json& gameSettings() const;
-    // The "services" object, defaults for what it leaves out; the environment is not applied.
-    const ServiceSettings& services() const { return services_; }
+    // The "services" object as the file gives it, {} when absent: the services read it themselves.
+    const Json& serviceSettings() const;
 
     // -1 when there is no such layer.
     int sortingLayerId(std::string_view name) const;
@@ -56,8 +55,8 @@ private:
     std::vector<std::string> tags_;
     std::vector<SceneEntry> scenes_;
     std::string firstScene_;
-    std::shared_ptr<const Json> game_; // none when absent
-    ServiceSettings services_;
+    std::shared_ptr<const Json> game_;     // none when absent
+    std::shared_ptr<const Json> services_; // none when absent
 };
 
 } // namespace platform

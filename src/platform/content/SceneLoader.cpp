@@ -1,13 +1,13 @@
 #include "platform/content/SceneLoader.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/LoadContext.h"
 #include "platform/content/ProjectSettings.h"
+#include "platform/content/Template.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/Template.h"
 
 #include <algorithm>
 #include <initializer_list>

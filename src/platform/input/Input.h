@@ -4,7 +4,7 @@
 // for exactly one frame. Physics steps see a latched view of their own: a press or release that
 // comes in a frame without a physics step is still seen, once, by the next physics step.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/input/PointerCapture.h"
 
 #include <deque>

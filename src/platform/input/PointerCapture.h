@@ -3,7 +3,7 @@
 // grown-up's question). A press it takes, with that pointer's moves and lift, never reaches the
 // game; a finger already down when it appears stays the game's.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

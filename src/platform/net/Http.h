@@ -4,7 +4,7 @@
 //     const HttpResponse& reply = co_await completion(services().http->get(url));
 // A request outlives whoever dropped it; its answer is then thrown away.
 
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <atomic>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // read when it is enabled and whenever its transform moves; call refresh() after changing the
 // size, radius, offset or points of an enabled collider.
 
-#include "platform/Math.h"
-#include "platform/physics/Bounds.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 // switched off never are. Overlaps come in collider creation order; ray hits by distance, then
 // creation order, and a collider that holds the ray's origin is a hit at distance 0.
 
-#include "platform/Math.h"
-#include "platform/physics/Layers.h"
-#include "platform/scene/Object.h"
+#include "platform/base/Layers.h"
+#include "platform/base/Math.h"
+#include "platform/base/Object.h"
 
 #include <limits>
 #include <memory>

@@ -2,7 +2,7 @@
 // An orthographic camera: it shows orthographicSize world units above and below its position,
 // and as much to the sides as the screen's aspect gives. It looks along +z.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 #include "platform/scene/Component.h"
 

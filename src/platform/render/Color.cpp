@@ -1,6 +1,6 @@
 #include "platform/render/Color.h"
 
-#include "platform/Hex.h"
+#include "platform/base/Hex.h"
 
 namespace platform {
 

@@ -1,21 +1,18 @@
 #pragma once
-// One frame's picture as a list of draw commands in the order they are drawn: the world's
-// sprites as seen by the main camera (by sorting layer in the project's order, then sorting
-// order, then depth, farther first), then the UI, then what the services show over it (banner,
-// ad panels). Backends only draw the list.
+// One frame's picture as a list of draw commands in the order they are drawn. Backends only draw
+// the list.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
-#include "platform/ui/Ui.h"
+#include "platform/render/TextAlignment.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
-
-class Engine;
 
 // Screen pixels from the bottom left; uv across the picture from its top left.
 struct DrawVertex {
@@ -55,7 +52,5 @@ struct DrawList {
         commands.clear();
     }
 };
-
-void buildDrawList(Engine& engine, DrawList& list);
 
 } // namespace platform

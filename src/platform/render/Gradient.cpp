@@ -1,6 +1,6 @@
 #include "platform/render/Gradient.h"
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pixel size of a picture file, read from its header: PNG and SVG.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 #include <filesystem>
 #include <optional>

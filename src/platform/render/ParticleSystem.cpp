@@ -1,6 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
-#include "platform/Random.h"
+#include "platform/base/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 

@@ -8,7 +8,7 @@
 // its update by the frame's game time, so it stands still at time scale 0 and while switched off;
 // switching it off also clears its particles, as a fresh start on switching on expects.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"

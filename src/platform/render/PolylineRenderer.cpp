@@ -1,6 +1,6 @@
 #include "platform/render/PolylineRenderer.h"
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 
 #include <algorithm>

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class ComponentRegistry;
+
 // A corner of the drawn line's triangles: uv runs from 0 at the start to 1 at the end, and from 0
 // on the left to 1 on the right looking along the line.
 struct PolylineVertex {
@@ -52,7 +54,7 @@ private:
     std::vector<Vec3> positions_;
 
     // Scene files give the vertices as a whole.
-    friend class ComponentRegistry;
+    friend void registerEngineComponents(ComponentRegistry& registry);
 };
 
 } // namespace platform

@@ -1,8 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/content/ProjectSettings.h"
+#include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 
 #include <atomic>
@@ -21,10 +20,12 @@ Renderer::Renderer() : drawSequence_(nextDrawSequence()) {}
 void Renderer::onEnable() { engine().addRenderer(*this); }
 void Renderer::onDisable() { engine().removeRenderer(*this); }
 
-const std::string& Renderer::sortingLayerName() const { return engine().project().sortingLayerName(sortingLayer.id); }
+const std::string& Renderer::sortingLayerName() const {
+    return engine().sortingLayerName(sortingLayer.id);
+}
 
 void Renderer::setSortingLayerName(std::string_view name) {
-    const int id = engine().project().sortingLayerId(name);
+    const int id = engine().sortingLayerId(name);
     if (id < 0)
         log().warning("\"" + std::string(name) + "\" is not a sorting layer; \"" + gameObject().name() +
                       "\" is drawn on \"Default\"");

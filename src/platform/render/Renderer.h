@@ -1,8 +1,8 @@
 #pragma once
 // What every drawn thing shares: a sorting layer and an order within it, and world bounds.
 
-#include "platform/physics/Bounds.h"
-#include "platform/physics/Layers.h"
+#include "platform/base/Bounds.h"
+#include "platform/base/Layers.h"
 #include "platform/scene/Component.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 // up to four bones. It has a sorting layer and order of its own. Without vertices it is drawn as
 // its sprite's rectangle, like a sprite renderer.
 
+#include "platform/base/Object.h"
 #include "platform/render/Color.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
-#include "platform/scene/Object.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // A picture as the scene uses it: its art file (or run-time pixels), pixel size, pivot and pixels per world unit.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/render/Texture.h"
 
 #include <filesystem>

@@ -1,10 +1,8 @@
 #include "platform/scene/Component.h"
 
 #include "platform/Engine.h"
-#include "platform/content/ComponentRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Lifecycle.h"
-#include "platform/time/RoutineScheduler.h"
 
 namespace platform {
 
@@ -36,12 +34,12 @@ void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
 namespace {
 Routine callLater(Component& target, std::string method, float delaySeconds) {
     co_await seconds(delaySeconds);
-    target.engine().registry().call(target, method);
+    target.engine().callMethod("call", target, method);
 }
 } // namespace
 
 void Component::invoke(const std::string& method, float delaySeconds) {
-    if (!engine().registry().hasMethod(*this, method)) {
+    if (!engine().hasMethod(*this, method)) {
         log().warning("Nothing to invoke: \"" + method + "\" is not a method of the component on \"" + name() + "\"");
         return;
     }

@@ -3,9 +3,9 @@
 // creation) -> onEnable -> start (before its first frame) -> update every frame / fixedUpdate every
 // physics step -> onDisable -> onDestroy.
 
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
 #include "platform/scene/OrderedList.h"
-#include "platform/time/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,11 @@
 // A multicast event: subscribers are (owner, member function) pairs, called in the order they
 // subscribed. A raise walks the list as it stood when the raise began, so subscribing or
 // unsubscribing inside a handler changes only later raises. Owners that have been destroyed
-// are passed over.
+// are passed over. Each handler of a component or game object runs through its engine's guard, so
+// one that throws is reported against its own owner and the later subscribers are still called.
 
-#include "platform/scene/Object.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Guard.h"
 
 #include <algorithm>
 #include <array>
@@ -38,9 +40,16 @@ public:
         if (entries_.empty())
             return;
         const std::vector<Entry> snapshot = entries_;
-        for (const Entry& entry : snapshot)
-            if (Object* owner = Object::find(entry.owner))
+        for (const Entry& entry : snapshot) {
+            Object* owner = Object::find(entry.owner);
+            if (!owner)
+                continue;
+            // An owner outside any engine (a plain object of a test) has no log to report to.
+            if (Guard* guard = Guard::of(*owner))
+                guard->run(*owner, "event handler", [&] { entry.call(entry, owner, args...); });
+            else
                 entry.call(entry, owner, args...);
+        }
     }
 
     std::size_t subscriberCount() const { return entries_.size(); }

@@ -3,10 +3,8 @@
 #include "platform/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/time/RoutineScheduler.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace platform {
 
@@ -57,7 +55,7 @@ std::string_view Lifecycle::stepName(Step step) {
 }
 
 void Lifecycle::run(Component& component, Step step) {
-    try {
+    component.engine().guard().run(component, stepName(step), [&] {
         switch (step) {
         case Step::Awake:
             component.awake();
@@ -93,11 +91,7 @@ void Lifecycle::run(Component& component, Step step) {
             component.onPointerUp();
             break;
         }
-    } catch (const std::exception& error) {
-        component.engine().reportFailure(component, stepName(step), error.what());
-    } catch (...) {
-        component.engine().reportFailure(component, stepName(step), "an exception that is not a std::exception");
-    }
+    });
 }
 
 void Lifecycle::wake(Component& component) {

@@ -1,7 +1,7 @@
 #pragma once
 // The lifecycle rules in one place: waking, enabling, disabling and destroying components as
-// objects go live, switch on and off, change parent or die. Every call into game code goes
-// through here, so an exception in one behaviour is reported and the frame goes on.
+// objects go live, switch on and off, change parent or die. Each step runs through the engine's
+// guard, so an exception in one behaviour is reported and the frame goes on.
 
 #include <string_view>
 #include <vector>

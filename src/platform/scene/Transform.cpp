@@ -1,9 +1,8 @@
 #include "platform/scene/Transform.h"
 
 #include "platform/Engine.h"
-#include "platform/Euler.h"
-#include "platform/Log.h"
-#include "platform/physics/Physics2D.h"
+#include "platform/base/Euler.h"
+#include "platform/base/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
@@ -128,6 +127,11 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 int Transform::siblingIndex() const {
     const auto& siblings = parent_ ? parent_->children_ : gameObject().scene().roots_;
     return siblings.contains(*this) ? static_cast<int>(siblings.indexOf(*this)) : -1;
+}
+
+std::string Transform::path() const {
+    const std::string& own = gameObject().name();
+    return parent_ ? parent_->path() + "/" + own : own;
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -2,10 +2,11 @@
 // Position, rotation and scale of an object relative to its parent, and the ordered children.
 // World values are derived from the chain of parents on every read.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/OrderedList.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     int siblingIndex() const;
     // The direct child with this name; "a/b" walks down one name per step.
     Transform* find(std::string_view path) const;
+    // The names of its object and its parents' from the root down, joined by "/" ("Barn/Door").
+    std::string path() const;
     Transform& root();
     bool isChildOf(const Transform& ancestor) const; // true for itself too
 

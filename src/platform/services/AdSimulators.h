@@ -5,7 +5,7 @@
 // ready, is it available) are answered without a line. They keep their own clock, moved on by
 // advance() with the frame's real time, so a run at a fixed frame rate repeats exactly.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/JsonFwd.h"
 #include "platform/services/AdServices.h"
 #include "platform/services/ServiceOverlay.h"

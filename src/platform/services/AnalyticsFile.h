@@ -4,7 +4,7 @@
 // "fields": {...}}, and logged at info level. Each line goes out in one write to a file opened
 // for appending, so a crash can cut only the last line; readers skip a line that does not parse.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/content/JsonFwd.h"
 #include "platform/services/AnalyticsService.h"
 

@@ -1,6 +1,6 @@
 #include "platform/services/LinkRules.h"
 
-#include "platform/Hex.h"
+#include "platform/base/Hex.h"
 
 #include <algorithm>
 #include <cctype>

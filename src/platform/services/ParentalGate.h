@@ -3,7 +3,7 @@
 // a button for three seconds); held so long, it goes to the opener behind, while an early lift or
 // the cancel button drops it. A refused link is refused at once, with no question.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/ServiceOverlay.h"
 

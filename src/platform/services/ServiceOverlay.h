@@ -1,14 +1,14 @@
 #pragma once
 // What the services show over the game and its UI: the banner strip, and one full-screen panel
-// at a time (an interstitial, a video, the grown-up's question). It is drawn after everything
-// else, so both front ends show it, and while a panel shows it takes the pointer: the game gets
+// at a time (an interstitial, a video, the grown-up's question). Each front end draws it over the
+// frame's draw list, so both show it, and while a panel shows it takes the pointer: the game gets
 // no press of it, not even the one that closes the panel.
 
 #include "platform/content/JsonFwd.h"
 #include "platform/input/PointerCapture.h"
 #include "platform/render/Color.h"
+#include "platform/render/Screen.h"
 #include "platform/services/AdServices.h"
-#include "platform/ui/Ui.h"
 
 #include <functional>
 #include <optional>

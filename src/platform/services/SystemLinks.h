@@ -4,7 +4,7 @@
 // straight through posix_spawn, never a shell; the logging one, for headless runs, only writes
 // the link it would open.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/services/LinkOpener.h"
 
 #include <string>

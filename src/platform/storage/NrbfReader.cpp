@@ -373,14 +373,14 @@ private:
         const std::int32_t members = count("member count");
         if (static_cast<std::size_t>(members) > remaining())
             fail(std::to_string(members) + " members in " + std::to_string(remaining()) + " bytes");
-        info.memberNames.reserve(members);
+        info.memberNames.reserve(static_cast<std::size_t>(members));
         for (std::int32_t i = 0; i < members; ++i)
             info.memberNames.push_back(lengthPrefixedString());
         if (record == Record::ClassWithMembersAndTypes || record == Record::SystemClassWithMembersAndTypes) {
-            std::vector<BinaryType> kinds(members);
+            std::vector<BinaryType> kinds(static_cast<std::size_t>(members));
             for (BinaryType& kind : kinds)
                 kind = binaryType();
-            info.memberTypes.reserve(members);
+            info.memberTypes.reserve(static_cast<std::size_t>(members));
             for (BinaryType kind : kinds)
                 info.memberTypes.push_back(typeInfo(kind));
         }
@@ -413,7 +413,7 @@ private:
             fail("an array of " + std::to_string(length) + " elements in " + std::to_string(remaining()) +
                  " bytes");
         PrimitiveArray array{type, static_cast<std::uint32_t>(length),
-                             std::vector<std::uint8_t>(length * size)};
+                             std::vector<std::uint8_t>(static_cast<std::size_t>(length) * size)};
         if (length != 0)
             std::memcpy(array.bytes.data(), take(array.bytes.size()), array.bytes.size());
         return array;

@@ -1,24 +1,14 @@
 #include "platform/time/RoutineScheduler.h"
 
-#include "platform/Log.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Guard.h"
 #include "platform/time/Time.h"
 
-#include <string>
+#include <exception>
 
 namespace platform {
 
 namespace {
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 void finish(Routine::Handle& handle) {
     if (handle)
         handle.destroy();
@@ -48,14 +38,14 @@ RoutineId RoutineScheduler::start(Component& owner, Routine routine) {
 
 bool RoutineScheduler::resume(Entry& entry) {
     entry.running = true;
-    entry.handle.resume();
+    // The coroutine keeps what its body threw; rethrown here, the guard reports it for the owner.
+    const bool ran = guard_.run(entry.owner, "routine", [&] {
+        entry.handle.resume();
+        if (entry.handle.promise().error)
+            std::rethrow_exception(entry.handle.promise().error);
+    });
     entry.running = false;
-    Routine::promise_type& promise = entry.handle.promise();
-    if (promise.error) {
-        log_.error("A routine stopped on an error: " + describe(promise.error));
-        return false;
-    }
-    if (entry.handle.done() || entry.stopped)
+    if (!ran || entry.handle.done() || entry.stopped)
         return false;
     recordWait(entry);
     return true;
@@ -102,10 +92,7 @@ void RoutineScheduler::resumeDue() {
             continue;
         }
         bool isDue = false;
-        try {
-            isDue = due(entry);
-        } catch (const std::exception& e) {
-            log_.error(std::string("A routine's wait condition failed: ") + e.what());
+        if (!guard_.run(entry.owner, "routine wait condition", [&] { isDue = due(entry); })) {
             finish(entry.handle);
             continue;
         }

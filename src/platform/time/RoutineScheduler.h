@@ -1,9 +1,10 @@
 #pragma once
 // Keeps the running routines and resumes each when its wait is over. A routine ends with the
-// component that owns it; one that throws is ended and reported.
+// component that owns it; one that throws, or whose wait condition throws, is ended and reported
+// through the guard.
 
-#include "platform/scene/Object.h"
-#include "platform/time/Routine.h"
+#include "platform/base/Object.h"
+#include "platform/scene/Routine.h"
 
 #include <memory>
 #include <vector>
@@ -11,12 +12,12 @@
 namespace platform {
 
 class Component;
-class Log;
+class Guard;
 class Time;
 
 class RoutineScheduler {
 public:
-    RoutineScheduler(const Time& time, Log& log) : time_(time), log_(log) {}
+    RoutineScheduler(const Time& time, Guard& guard) : time_(time), guard_(guard) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -48,7 +49,7 @@ private:
     void prune();
 
     const Time& time_;
-    Log& log_;
+    Guard& guard_;
     std::vector<std::unique_ptr<Entry>> entries_;
     RoutineId nextId_ = 1;
 };

@@ -1,8 +1,7 @@
 #include "platform/ui/Ui.h"
 
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/content/ComponentRegistry.h"
+#include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 
@@ -44,50 +43,11 @@ void UiButton::click() {
         Component* target = call.target.get();
         if (!target)
             continue;
-        if (!engine().registry().call(*target, call.method, call.argument))
+        if (!engine().callMethod("click", *target, call.method, call.argument))
             log().warning("The button \"" + gameObject().name() + "\" calls \"" + call.method +
                           "\", which its target does not have");
     }
     onClick.raise();
-}
-
-void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& context) {
-    if (!value.is_object() || !value.contains("target") || !value.contains("method") || !value["method"].is_string())
-        context.fail("a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
-    for (const auto& [key, entry] : value.items())
-        if (key != "target" && key != "method" && key != "argument")
-            context.fail("\"" + key + "\" does not belong in a call");
-    out.method = value["method"].get<std::string>();
-    if (auto argument = value.find("argument"); argument != value.end()) {
-        if (argument->is_number_integer())
-            FieldCodec<int>::read(*argument, out.argument.emplace<int>(), context);
-        else if (argument->is_number())
-            FieldCodec<float>::read(*argument, out.argument.emplace<float>(), context);
-        else if (argument->is_string())
-            out.argument = argument->get<std::string>();
-        else
-            context.fail("a call's argument is a whole number, a number or a string");
-    }
-    FieldCodec<Ref<Component>>::read(value["target"], out.target, context);
-    // Runs after the target is resolved: the method must be one the target's type has.
-    context.defer([&out, &context] {
-        if (!out.target)
-            context.fail("a call needs a target");
-        if (!context.registry().hasMethod(*out.target, out.method))
-            context.fail("the target has no method \"" + out.method + "\" that scene data can call");
-    });
-}
-
-Json FieldCodec<UiCall>::write(const UiCall& value, const WriteContext& context) {
-    Json call = {{"target", FieldCodec<Ref<Component>>::write(value.target, context)},
-                 {"method", value.method}};
-    if (const int* whole = std::get_if<int>(&value.argument))
-        call["argument"] = *whole;
-    else if (const float* number = std::get_if<float>(&value.argument))
-        call["argument"] = writeNumber(*number);
-    else if (const std::string* text = std::get_if<std::string>(&value.argument))
-        call["argument"] = *text;
-    return call;
 }
 
 void UiSystem::add(Component& widget) { widgets_.add(widget); }

@@ -4,32 +4,22 @@
 // UiRect (anchor in its parent's rectangle, pivot, offset and size in reference pixels); on it
 // sit an image, a text label and/or a button.
 
-#include "platform/Math.h"
-#include "platform/content/MethodArgument.h"
+#include "platform/base/Math.h"
 #include "platform/render/Color.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TextAlignment.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Event.h"
+#include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
 #include "platform/ui/UiQueries.h"
 
 #include <memory>
-#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace platform {
-
-struct ScreenRect {
-    Vec2 min{0.0f};
-    Vec2 max{0.0f};
-
-    Vec2 size() const { return max - min; }
-    bool contains(Vec2 point) const {
-        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
-    }
-};
 
 class Canvas final : public Component {
 public:
@@ -66,14 +56,6 @@ protected:
     void onEnable() override;
     void onDisable() override;
 };
-
-enum class TextAlignment { Left, Center, Right };
-
-inline std::span<const std::pair<const char*, TextAlignment>> fieldNames(TextAlignment) {
-    static constexpr std::pair<const char*, TextAlignment> names[] = {
-        {"left", TextAlignment::Left}, {"center", TextAlignment::Center}, {"right", TextAlignment::Right}};
-    return names;
-}
 
 class UiText final : public Component {
 public:

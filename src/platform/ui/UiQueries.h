@@ -1,7 +1,7 @@
 #pragma once
 // What the touch code asks of the UI before it treats a press as a press on the scene.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

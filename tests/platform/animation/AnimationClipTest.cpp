@@ -141,10 +141,14 @@ struct ClipWrapCase {
 
 TEST_F(AnimationClipTest, WrapModesDecideWhatTheStateShowsAfterTheClipsEnd) {
     const ClipWrapCase cases[] = {
-        {"once", 0.5f, 1.0f, 1.0f, false},
-        {"clampForever", 0.5f, 1.0f, 1.0f, true},
-        {"loop", 0.5f, 0.0f, 0.25f, true},
-        {"pingPong", 0.5f, 1.0f, 0.75f, true},
+        {.wrap = "once", .atHalf = 0.5f, .atEnd = 1.0f, .atOneAndAQuarter = 1.0f, .holdsItsValue = false},
+        {.wrap = "clampForever",
+         .atHalf = 0.5f,
+         .atEnd = 1.0f,
+         .atOneAndAQuarter = 1.0f,
+         .holdsItsValue = true},
+        {.wrap = "loop", .atHalf = 0.5f, .atEnd = 0.0f, .atOneAndAQuarter = 0.25f, .holdsItsValue = true},
+        {.wrap = "pingPong", .atHalf = 0.5f, .atEnd = 1.0f, .atOneAndAQuarter = 0.75f, .holdsItsValue = true},
     };
     for (const ClipWrapCase& c : cases) {
         GameObject& object = world.create(c.wrap);

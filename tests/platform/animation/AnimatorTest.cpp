@@ -210,10 +210,22 @@ struct ClipCase {
 
 TEST_F(AnimatorClipFileTest, ReadsNameLengthAndLoopWithTheFileNameAsDefault) {
     const ClipCase cases[] = {
-        {"open.json", R"({"name": "Open", "length": 1.25, "loop": true})", "Open", 1.25f, true},
-        {"wiggle.json", R"({"length": 0.8})", "wiggle", 0.8f, false},
-        {"still.json", R"({})", "still", 0.0f, false},
-        {"spin.json", R"({"loop": true, "name": "Spin Fast", "length": 2})", "Spin Fast", 2.0f, true},
+        {.file = "open.json",
+         .text = R"({"name": "Open", "length": 1.25, "loop": true})",
+         .name = "Open",
+         .length = 1.25f,
+         .loop = true},
+        {.file = "wiggle.json",
+         .text = R"({"length": 0.8})",
+         .name = "wiggle",
+         .length = 0.8f,
+         .loop = false},
+        {.file = "still.json", .text = R"({})", .name = "still", .length = 0.0f, .loop = false},
+        {.file = "spin.json",
+         .text = R"({"loop": true, "name": "Spin Fast", "length": 2})",
+         .name = "Spin Fast",
+         .length = 2.0f,
+         .loop = true},
     };
     for (const ClipCase& c : cases) {
         folder.write(std::string("animations/") + c.file, c.text);

@@ -592,6 +592,26 @@ TEST_F(TweenTest, CallbacksRunOnlyWhileTheirOwnerExists) {
     EXPECT_EQ(target.localPosition().x, 1.0f); // the motion itself runs to its end
 }
 
+// A child who leaves a scene while something still slides: the completion follows a reference to
+// an object that went with the scene.
+TEST_F(TweenTest, CompletionThatFollowsADestroyedReferenceIsReportedAndTheFrameGoesOn) {
+    Transform& barn = make("Barn");
+    Transform& target = make("Door", Vec3(0.0f), &barn);
+    Ref<Transform> gone = make("Gone");
+    world.engine().destroy(gone->gameObject());
+    int laterCompletions = 0;
+    tweens().localMoveX(target, 1, 0.25f).onComplete(target, [gone] { gone->setLocalPosition(Vec3(1.0f)); });
+    tweens().localMoveY(target, 1, 0.25f).onComplete(target, [&] { ++laterCompletions; });
+
+    world.step(30);
+    EXPECT_EQ(laterCompletions, 1);
+    EXPECT_EQ(target.localPosition(), Vec3(1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(world.log().count("Transform.tween onComplete on \"Barn/Door\" failed: "
+                                "the referenced object no longer exists"),
+              1u);
+    EXPECT_EQ(world.log().lines.size(), 1u);
+}
+
 TEST_F(TweenTest, KillPauseAndPlayActByTarget) {
     Transform& target = make("Target");
     Transform& other = make("Other");

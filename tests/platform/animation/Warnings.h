@@ -1,7 +1,7 @@
 #pragma once
 // The warnings an animator logged, in order: what it reports and play goes on after.
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 
 #include "TestWorld.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/content/LoadContext.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/SpriteRenderer.h"

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/content/ContentError.h"
@@ -64,14 +65,14 @@ TEST(ProjectSettingsTest, TheGameSettingsAreKept) {
 }
 
 struct BadSettings {
-    const char* what;
+    const char* name;
     std::function<void(Json&)> change;
     const char* setting; // the key the message names
     const char* problem; // a fragment of the reason
 };
 
 void PrintTo(const BadSettings& bad, std::ostream* out) {
-    *out << bad.what;
+    *out << bad.name;
 }
 
 class BadSettingsTest : public ::testing::TestWithParam<BadSettings> {};
@@ -166,10 +167,7 @@ const BadSettings badSettings[] = {
     {"unknownSetting", [](Json& s) { s["colour"] = "red"; }, "colour", "unknown setting"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, BadSettingsTest, ::testing::ValuesIn(badSettings),
-                         [](const ::testing::TestParamInfo<BadSettings>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, BadSettingsTest, ::testing::ValuesIn(badSettings), RowName());
 
 TEST(ProjectSettingsTest, SettingsThatAreNotAnObjectFail) {
     for (const char* text : {"[]", "3", "\"settings\"", "null"})

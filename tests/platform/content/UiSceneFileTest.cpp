@@ -135,13 +135,13 @@ TEST(UiSceneFileTest, APressOnAWidgetThatTakesTouchesIsTheUisAndAButtonCallsItsM
         std::vector<int> opened;
     };
     const Case cases[] = {
-        {"a tap on the button", {300, 200}, 0, {3}},
-        {"a tap on the button's caption", {300, 210}, 0, {3}},
-        {"a tap on the image that takes touches", {1150, 650}, 0, {}},
-        {"a tap on the image that lets touches through", {1500, 200}, 1, {}},
-        {"a tap on the image switched off in the file", {1500, 700}, 1, {}},
-        {"a tap on the button that cannot be pressed", {300, 700}, 0, {}},
-        {"a tap on the bare scene", {1800, 1000}, 1, {}},
+        {.what = "a tap on the button", .at = {300, 200}, .downs = 0, .opened = {3}},
+        {.what = "a tap on the button's caption", .at = {300, 210}, .downs = 0, .opened = {3}},
+        {.what = "a tap on the image that takes touches", .at = {1150, 650}, .downs = 0, .opened = {}},
+        {.what = "a tap on the image that lets touches through", .at = {1500, 200}, .downs = 1, .opened = {}},
+        {.what = "a tap on the image switched off in the file", .at = {1500, 700}, .downs = 1, .opened = {}},
+        {.what = "a tap on the button that cannot be pressed", .at = {300, 700}, .downs = 0, .opened = {}},
+        {.what = "a tap on the bare scene", .at = {1800, 1000}, .downs = 1, .opened = {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

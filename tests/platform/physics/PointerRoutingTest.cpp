@@ -63,9 +63,9 @@ protected:
         return made;
     }
 
-    void tap(Vec2 world) {
-        input().touchDown(0, pixels(world));
-        input().touchUp(0, pixels(world));
+    void tap(Vec2 at) {
+        input().touchDown(0, pixels(at));
+        input().touchUp(0, pixels(at));
     }
     Input& input() { return world.input(); }
     std::vector<std::string> take() { return std::exchange(journal, {}); }

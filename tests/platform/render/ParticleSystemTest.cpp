@@ -1,8 +1,8 @@
 #include "PolylineScene.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -68,11 +68,27 @@ TEST(ParticleEmissionTest, EmissionFollowsTheRateCarryingFractionsFromFrameToFra
         int expected;
     };
     const Case cases[] = {
-        {"ten a second at 60 frames a second", 10.0f, 1.0f / 60.0f, 1.0f, 10},
-        {"less than one a frame adds up", 2.5f, 1.0f / 60.0f, 2.0f, 5},
-        {"several a frame", 90.0f, 1.0f / 30.0f, 0.5f, 45},
-        {"a slow frame owes whole and part particles", 7.0f, 0.3f, 1.5f, 10},
-        {"a rate of 0 sends out nothing", 0.0f, 1.0f / 60.0f, 1.0f, 0},
+        {.what = "ten a second at 60 frames a second",
+         .rate = 10.0f,
+         .dt = 1.0f / 60.0f,
+         .seconds = 1.0f,
+         .expected = 10},
+        {.what = "less than one a frame adds up",
+         .rate = 2.5f,
+         .dt = 1.0f / 60.0f,
+         .seconds = 2.0f,
+         .expected = 5},
+        {.what = "several a frame", .rate = 90.0f, .dt = 1.0f / 30.0f, .seconds = 0.5f, .expected = 45},
+        {.what = "a slow frame owes whole and part particles",
+         .rate = 7.0f,
+         .dt = 0.3f,
+         .seconds = 1.5f,
+         .expected = 10},
+        {.what = "a rate of 0 sends out nothing",
+         .rate = 0.0f,
+         .dt = 1.0f / 60.0f,
+         .seconds = 1.0f,
+         .expected = 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/Event.h"
@@ -74,28 +75,37 @@ TEST_P(EventListTest, RaiseCallsTheRemainingEntriesInSubscriptionOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, EventListTest,
     ::testing::Values(
-        ListCase{"noSubscribers", {}, {}, {}},
-        ListCase{"subscriptionOrder",
-                 {{'b', 'f'}, {'a', 's'}, {'a', 'f'}},
-                 {},
-                 {"b.first(7)", "a.second(7)", "a.first(7)"}},
-        ListCase{"samePairTwiceIsCalledTwice", {{'a', 'f'}, {'a', 'f'}}, {}, {"a.first(7)", "a.first(7)"}},
-        ListCase{"removeTakesOneEntryOfThePair",
-                 {{'a', 'f'}, {'b', 'f'}, {'a', 'f'}},
-                 {{'a', 'f'}},
-                 {"b.first(7)", "a.first(7)"}},
-        ListCase{"removeMatchesOwnerAndHandler",
-                 {{'a', 'f'}, {'a', 's'}, {'b', 's'}},
-                 {{'a', 's'}},
-                 {"a.first(7)", "b.second(7)"}},
-        ListCase{"removeAbsentPairDoesNothing",
-                 {{'a', 'f'}, {'b', 's'}},
-                 {{'a', 's'}, {'b', 'f'}},
-                 {"a.first(7)", "b.second(7)"}},
-        ListCase{"removeFromEmptyDoesNothing", {}, {{'a', 'f'}}, {}},
-        ListCase{"removeEverything", {{'a', 'f'}, {'b', 'f'}}, {{'b', 'f'}, {'a', 'f'}}, {}},
-        ListCase{"addAfterRemoveGoesLast", {{'a', 'f'}, {'b', 'f'}}, {{'a', 'f'}}, {"b.first(7)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ListCase{.name = "noSubscribers", .added = {}, .removed = {}, .expected = {}},
+        ListCase{.name = "subscriptionOrder",
+                 .added = {{'b', 'f'}, {'a', 's'}, {'a', 'f'}},
+                 .removed = {},
+                 .expected = {"b.first(7)", "a.second(7)", "a.first(7)"}},
+        ListCase{.name = "samePairTwiceIsCalledTwice",
+                 .added = {{'a', 'f'}, {'a', 'f'}},
+                 .removed = {},
+                 .expected = {"a.first(7)", "a.first(7)"}},
+        ListCase{.name = "removeTakesOneEntryOfThePair",
+                 .added = {{'a', 'f'}, {'b', 'f'}, {'a', 'f'}},
+                 .removed = {{'a', 'f'}},
+                 .expected = {"b.first(7)", "a.first(7)"}},
+        ListCase{.name = "removeMatchesOwnerAndHandler",
+                 .added = {{'a', 'f'}, {'a', 's'}, {'b', 's'}},
+                 .removed = {{'a', 's'}},
+                 .expected = {"a.first(7)", "b.second(7)"}},
+        ListCase{.name = "removeAbsentPairDoesNothing",
+                 .added = {{'a', 'f'}, {'b', 's'}},
+                 .removed = {{'a', 's'}, {'b', 'f'}},
+                 .expected = {"a.first(7)", "b.second(7)"}},
+        ListCase{.name = "removeFromEmptyDoesNothing", .added = {}, .removed = {{'a', 'f'}}, .expected = {}},
+        ListCase{.name = "removeEverything",
+                 .added = {{'a', 'f'}, {'b', 'f'}},
+                 .removed = {{'b', 'f'}, {'a', 'f'}},
+                 .expected = {}},
+        ListCase{.name = "addAfterRemoveGoesLast",
+                 .added = {{'a', 'f'}, {'b', 'f'}},
+                 .removed = {{'a', 'f'}},
+                 .expected = {"b.first(7)"}}),
+    RowName());
 
 TEST_F(EventTest, ResubscribingAfterRemovalPutsTheEntryLast) {
     EventListener a("a"), b("b");
@@ -243,6 +253,36 @@ TEST_F(EventTest, ComponentOwnerIsCalledUntilItsDestroyTakesEffect) {
     world.step(2);
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(world.log().lines.size(), 0u);
+}
+
+// Its handler follows a reference to an object that is gone.
+class StaleHearer final : public Component {
+public:
+    Ref<Transform> gone;
+    void hear(int) { gone->setLocalPosition(Vec3(1.0f)); }
+};
+
+TEST_F(EventTest, HandlerThatThrowsIsReportedAgainstItsOwnAndLaterSubscribersStillHear) {
+    TestWorld world([](ComponentRegistry& registry) { registry.add<StaleHearer>("StaleHearer"); });
+    Ping ping;
+    GameObject& coop = world.create("Coop", &world.create("Farm").transform());
+    StaleHearer& stale = coop.addComponent<StaleHearer>();
+    stale.gone = world.create("Gone").transform();
+    world.engine().destroy(stale.gone->gameObject());
+    world.step();
+    ping.add(&stale, &StaleHearer::hear);
+    int heard = 0;
+    Hearer& hearer = world.create("Hearer").addComponent<Hearer>();
+    hearer.heard = &heard;
+    ping.add(&hearer, &Hearer::hear);
+    world.create("Announcer").addComponent<Announcer>().event = &ping;
+
+    world.step(2);
+    EXPECT_EQ(heard, 2);
+    const std::string failure =
+        "StaleHearer.event handler on \"Farm/Coop\" failed: the referenced object no longer exists";
+    EXPECT_EQ(world.log().count(failure), 2u);
+    EXPECT_EQ(world.log().lines.size(), 2u);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/animation/Ease.h"
@@ -495,11 +496,27 @@ TEST_P(DelayedDestroyTest, HappensOnceTheDelayHasPassedInGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, DelayedDestroyTest,
-                         ::testing::Values(DelayCase{"fullSpeed", 1.0f, 0.5f, 0.45f, 0.1f},
-                                           DelayCase{"halfSpeed", 0.5f, 0.5f, 0.9f, 0.2f},
-                                           DelayCase{"doubleSpeed", 2.0f, 1.0f, 0.45f, 0.1f},
-                                           DelayCase{"stopped", 0.0f, 0.5f, 10.0f, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(DelayCase{.name = "fullSpeed",
+                                                     .timeScale = 1.0f,
+                                                     .delay = 0.5f,
+                                                     .stillThereAfter = 0.45f,
+                                                     .goneAfterMore = 0.1f},
+                                           DelayCase{.name = "halfSpeed",
+                                                     .timeScale = 0.5f,
+                                                     .delay = 0.5f,
+                                                     .stillThereAfter = 0.9f,
+                                                     .goneAfterMore = 0.2f},
+                                           DelayCase{.name = "doubleSpeed",
+                                                     .timeScale = 2.0f,
+                                                     .delay = 1.0f,
+                                                     .stillThereAfter = 0.45f,
+                                                     .goneAfterMore = 0.1f},
+                                           DelayCase{.name = "stopped",
+                                                     .timeScale = 0.0f,
+                                                     .delay = 0.5f,
+                                                     .stillThereAfter = 10.0f,
+                                                     .goneAfterMore = std::nullopt}),
+                         RowName());
 
 // Scene files carry journals here, so the engine gets a registry that knows them.
 class FileBench {

@@ -1,10 +1,11 @@
+#include "CaseName.h"
+
 #include "platform/scene/OrderedList.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ protected:
 };
 
 struct EditCase {
-    const char* what;
+    const char* name;
     const char* added;
     const char* removed;
     const char* addedAfter; // before anything reads the list again
@@ -78,23 +79,48 @@ TEST_P(OrderedListEditTest, KeepsTheOrderOfWhatStays) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, OrderedListEditTest,
-    ::testing::Values(EditCase{"from the middle", "abcdef", "bd", "", "acef"},
-                      EditCase{"from the front, one after another", "abcdef", "abc", "", "def"},
-                      EditCase{"from the back", "abcdef", "fe", "", "abcd"},
-                      EditCase{"everything", "abcdef", "fadbec", "", ""},
-                      EditCase{"then more added while gaps are open", "abcdef", "ace", "gh", "bdfgh"},
-                      EditCase{"one removed then added again goes last", "abcd", "b", "b", "acdb"},
-                      EditCase{"a member twice, or one never added", "abc", "bbg", "", "ac"},
-                      EditCase{"a member added twice is in once", "abca", "", "", "abc"}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            if (std::isalnum(static_cast<unsigned char>(c)))
-                name += c;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Edits, OrderedListEditTest,
+                         ::testing::Values(EditCase{.name = "from the middle",
+                                                    .added = "abcdef",
+                                                    .removed = "bd",
+                                                    .addedAfter = "",
+                                                    .expected = "acef"},
+                                           EditCase{.name = "from the front, one after another",
+                                                    .added = "abcdef",
+                                                    .removed = "abc",
+                                                    .addedAfter = "",
+                                                    .expected = "def"},
+                                           EditCase{.name = "from the back",
+                                                    .added = "abcdef",
+                                                    .removed = "fe",
+                                                    .addedAfter = "",
+                                                    .expected = "abcd"},
+                                           EditCase{.name = "everything",
+                                                    .added = "abcdef",
+                                                    .removed = "fadbec",
+                                                    .addedAfter = "",
+                                                    .expected = ""},
+                                           EditCase{.name = "then more added while gaps are open",
+                                                    .added = "abcdef",
+                                                    .removed = "ace",
+                                                    .addedAfter = "gh",
+                                                    .expected = "bdfgh"},
+                                           EditCase{.name = "one removed then added again goes last",
+                                                    .added = "abcd",
+                                                    .removed = "b",
+                                                    .addedAfter = "b",
+                                                    .expected = "acdb"},
+                                           EditCase{.name = "a member twice, or one never added",
+                                                    .added = "abc",
+                                                    .removed = "bbg",
+                                                    .addedAfter = "",
+                                                    .expected = "ac"},
+                                           EditCase{.name = "a member added twice is in once",
+                                                    .added = "abca",
+                                                    .removed = "",
+                                                    .addedAfter = "",
+                                                    .expected = "abc"}),
+                         testing_support::RowName());
 
 TEST_F(OrderedListTest, ReadsBetweenRemovalsSeeEachStep) {
     add("abcde");

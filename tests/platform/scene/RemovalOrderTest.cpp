@@ -2,10 +2,11 @@
 // order of what stays; an unload disables and destroys root by root; destroys asked for in
 // onDestroy happen in the same frame; timed destroys due together go in the order asked.
 
+#include "CaseName.h"
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/render/Camera.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -67,7 +68,7 @@ protected:
 };
 
 struct UnloadCase {
-    const char* what;
+    const char* name;
     bool quit; // else a scene switch
 };
 
@@ -94,7 +95,7 @@ TEST_P(UnloadOrderTest, DisablesThenDestroysEachRootsSubtreeInRootOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Unloads, UnloadOrderTest,
                          ::testing::Values(UnloadCase{"SceneSwitch", false}, UnloadCase{"Quit", true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         RowName());
 
 TEST_F(RemovalOrderTest, DestroysAskedForInOnDestroyHappenInTheSameFrame) {
     GameObject& first = make("first");

@@ -49,7 +49,7 @@ constexpr const char* meadow = R"({"objects": [
     {"name": "Cow", "components": [{"type": "Resident", "label": "cow"}],
      "children": [{"name": "Bell", "components": [{"type": "Resident", "label": "bell"}]}]},
     {"name": "Gate", "components": [{"type": "Resident", "label": "gate"}]}]})";
-constexpr const char* barn =
+constexpr const char* barnSceneFile =
     R"({"objects": [{"name": "Horse", "components": [{"type": "Resident", "label": "horse"}]}]})";
 
 // A content folder whose catalogue holds Meadow, Barn and a Broken scene.
@@ -61,7 +61,7 @@ const std::filesystem::path& preparedCatalogue(const TemporaryFolder& content) {
     project["firstScene"] = "Meadow";
     content.write("project.json", project.dump(2));
     content.write("scenes/meadow.json", meadow);
-    content.write("scenes/barn.json", barn);
+    content.write("scenes/barn.json", barnSceneFile);
     content.write("scenes/broken.json",
                   R"({"objects": [{"name": "Loft", "components": [{"type": "Tractor"}]}]})");
     return content.path();

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Near.h"
 #include "TestWorld.h"
 
@@ -277,53 +278,60 @@ const std::string spawnerField = R"(object "Spawner" (id "spawner"), Spawner, fi
 
 std::vector<BadTemplateCase> badTemplates() {
     return {
-        BadTemplateCase{"brokenJson",
-                        badPath,
-                        R"({"object": {"name": "Cart",}})",
-                        {badPath, "broken JSON", spawnerField}},
-        BadTemplateCase{"sceneShapeInsteadOfTemplate",
-                        badPath,
-                        R"({"objects": [{"name": "Cart"}]})",
-                        {badPath, R"({"object": {...}})"}},
-        BadTemplateCase{"extraTopLevelKey",
-                        badPath,
-                        R"({"object": {"name": "Cart"}, "more": 1})",
-                        {badPath, R"({"object": {...}})"}},
-        BadTemplateCase{"unknownComponentType",
-                        badPath,
-                        R"({"object": {"id": "cart", "name": "Cart", "components": [{"type": "Tractor"}]}})",
-                        {badPath, R"(object "Cart" (id "cart"))", "Tractor"}},
-        BadTemplateCase{"unknownFieldInAChild",
-                        badPath,
-                        R"({"object": {"name": "Cart", "children": [
+        BadTemplateCase{.name = "brokenJson",
+                        .named = badPath,
+                        .text = R"({"object": {"name": "Cart",}})",
+                        .mentions = {badPath, "broken JSON", spawnerField}},
+        BadTemplateCase{.name = "sceneShapeInsteadOfTemplate",
+                        .named = badPath,
+                        .text = R"({"objects": [{"name": "Cart"}]})",
+                        .mentions = {badPath, R"({"object": {...}})"}},
+        BadTemplateCase{.name = "extraTopLevelKey",
+                        .named = badPath,
+                        .text = R"({"object": {"name": "Cart"}, "more": 1})",
+                        .mentions = {badPath, R"({"object": {...}})"}},
+        BadTemplateCase{
+            .name = "unknownComponentType",
+            .named = badPath,
+            .text = R"({"object": {"id": "cart", "name": "Cart", "components": [{"type": "Tractor"}]}})",
+            .mentions = {badPath, R"(object "Cart" (id "cart"))", "Tractor"}},
+        BadTemplateCase{.name = "unknownFieldInAChild",
+                        .named = badPath,
+                        .text = R"({"object": {"name": "Cart", "children": [
                             {"name": "Wheel", "components": [{"type": "Part", "spokes": 8}]}]}})",
-                        {badPath, R"(object "Wheel")", "field \"spokes\""}},
+                        .mentions = {badPath, R"(object "Wheel")", "field \"spokes\""}},
         BadTemplateCase{
-            "danglingReference",
-            badPath,
-            R"({"object": {"name": "Cart", "components": [{"type": "Part", "wheel": "#wheel"}]}})",
-            {badPath, R"(object "Cart")", "field \"wheel\"", "\"wheel\""}},
-        BadTemplateCase{"referenceToTheNamingScene",
-                        badPath,
-                        R"({"object": {"name": "Cart", "components": [{"type": "Part", "wheel": "#spot"}]}})",
-                        {badPath, R"(object "Cart")", "field \"wheel\"", "\"spot\""}},
+            .name = "danglingReference",
+            .named = badPath,
+            .text = R"({"object": {"name": "Cart", "components": [{"type": "Part", "wheel": "#wheel"}]}})",
+            .mentions = {badPath, R"(object "Cart")", "field \"wheel\"", "\"wheel\""}},
         BadTemplateCase{
-            "duplicateId",
-            badPath,
-            R"({"object": {"id": "cart", "name": "Cart", "children": [{"id": "cart", "name": "Wheel"}]}})",
-            {badPath, R"(object "Wheel")", "twice"}},
-        BadTemplateCase{"unknownTag",
-                        badPath,
-                        R"({"object": {"name": "Cart", "tag": "Tractor"}})",
-                        {badPath, R"(object "Cart")", "\"Tractor\""}},
-        BadTemplateCase{"missingFile", "templates/none.json", "", {"templates/none.json", spawnerField}},
+            .name = "referenceToTheNamingScene",
+            .named = badPath,
+            .text = R"({"object": {"name": "Cart", "components": [{"type": "Part", "wheel": "#spot"}]}})",
+            .mentions = {badPath, R"(object "Cart")", "field \"wheel\"", "\"spot\""}},
         BadTemplateCase{
-            "pathLeavingTheContentFolder", "../project.json", "", {"../project.json", spawnerField}},
+            .name = "duplicateId",
+            .named = badPath,
+            .text =
+                R"({"object": {"id": "cart", "name": "Cart", "children": [{"id": "cart", "name": "Wheel"}]}})",
+            .mentions = {badPath, R"(object "Wheel")", "twice"}},
+        BadTemplateCase{.name = "unknownTag",
+                        .named = badPath,
+                        .text = R"({"object": {"name": "Cart", "tag": "Tractor"}})",
+                        .mentions = {badPath, R"(object "Cart")", "\"Tractor\""}},
+        BadTemplateCase{.name = "missingFile",
+                        .named = "templates/none.json",
+                        .text = "",
+                        .mentions = {"templates/none.json", spawnerField}},
+        BadTemplateCase{.name = "pathLeavingTheContentFolder",
+                        .named = "../project.json",
+                        .text = "",
+                        .mentions = {"../project.json", spawnerField}},
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(badTemplates()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Templates, BadTemplateTest, ::testing::ValuesIn(badTemplates()), RowName());
 
 TEST_F(TemplateTest, InstantiatingABadTemplateThrowsAndLeavesNothingBehind) {
     bench.write("templates/bad.json", R"({"object": {"name": "Cart", "children": [

@@ -1,7 +1,8 @@
+#include "CaseName.h"
 #include "Near.h"
 #include "TestWorld.h"
 
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -167,7 +168,7 @@ TEST_P(RefusedParentTest, ParentInsideTheSubtreeIsRefusedAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(Candidates, RefusedParentTest,
                          ::testing::Values(RefusedParentCase{"itself", 0}, RefusedParentCase{"child", 1},
                                            RefusedParentCase{"grandchild", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(TransformTest, FindWalksOneNamePerStep) {
     Transform& root = make("Root");

@@ -212,18 +212,18 @@ TEST_F(AdSimulatorsTest, AnAdAskedForWhileAnotherShowsIsNotShown) {
 }
 
 TEST_F(AdSimulatorsTest, TheSameCallsAtTheSameTimesGiveTheSameStates) {
-    auto session = [](Log& log) {
-        SimulatedAds run(log);
+    auto session = [](Log& sessionLog) {
+        SimulatedAds run(sessionLog);
         run.mediation.loadInterstitial("Murrel");
         run.placementVideo.initialize("1", false);
         run.partnerVideo.initialize("a");
         run.partnerVideo.load("p");
         Json states = Json::array();
-        for (int frame = 0; frame < 400; ++frame) {
+        for (int step = 0; step < 400; ++step) {
             run.advance(1.0 / 60.0, screenWidth, screenHeight);
-            if (frame == 200)
+            if (step == 200)
                 run.mediation.showInterstitial("Murrel");
-            if (frame % 50 == 0)
+            if (step % 50 == 0)
                 states.push_back(run.describe());
         }
         return states;

@@ -1,7 +1,7 @@
 #include "TestWorld.h"
 
+#include "platform/FrameDrawing.h"
 #include "platform/input/Input.h"
-#include "platform/render/DrawList.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"
 
@@ -27,7 +27,6 @@ class ServiceOverlayTest : public testing::Test {
 protected:
     ServiceOverlayTest() {
         useRecordingServices();
-        services().overlay = &overlay;
         world.engine().screen() = {overlayWidth, overlayHeight};
         world.input().setCapture(&overlay);
         overlay.advance(0.0, overlayWidth, overlayHeight);
@@ -40,6 +39,7 @@ protected:
     DrawList drawn() {
         DrawList list;
         buildDrawList(world.engine(), list);
+        overlay.draw(list);
         return list;
     }
 

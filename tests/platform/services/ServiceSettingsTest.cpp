@@ -22,17 +22,21 @@ Json project(const Json& services) {
     return settings;
 }
 
+// The services' settings as the front end reads them from the project.
+ServiceSettings readFromProject(const Json& settings) {
+    return readServiceSettings(ProjectSettings::fromJson(settings, "project.json").serviceSettings(),
+                               "project.json");
+}
+
 TEST(ServiceSettingsTest, TheProjectsServicesObjectIsReadWithDefaultsForWhatItLeavesOut) {
-    const ServiceSettings defaults = ProjectSettings::fromJson(project(nullptr), "project.json").services();
+    const ServiceSettings defaults = readFromProject(project(nullptr));
     EXPECT_EQ(defaults.storeUrl, "https://play.google.com");
     EXPECT_EQ(defaults.promoUrl, "http://127.0.0.1:8642");
     EXPECT_FALSE(defaults.parentalGate);
     EXPECT_FALSE(defaults.offline);
 
     const ServiceSettings set =
-        ProjectSettings::fromJson(project({{"storeUrl", "https://store.example/"}, {"parentalGate", true}}),
-                                  "project.json")
-            .services();
+        readFromProject(project({{"storeUrl", "https://store.example/"}, {"parentalGate", true}}));
     EXPECT_EQ(set.storeUrl, "https://store.example") << "without the trailing /";
     EXPECT_EQ(set.promoUrl, "http://127.0.0.1:8642");
     EXPECT_TRUE(set.parentalGate);
@@ -59,7 +63,7 @@ TEST(ServiceSettingsTest, ABadSettingIsAnErrorNamingIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.services.dump());
         try {
-            ProjectSettings::fromJson(project(c.services), "project.json");
+            readFromProject(project(c.services));
             ADD_FAILURE() << "no error";
         } catch (const ContentError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/content/ContentError.h"
@@ -125,7 +126,7 @@ private:
 };
 
 struct FolderChoice {
-    const char* what;
+    const char* name;
     std::optional<std::string> chosen;
     std::optional<std::string> farmplayDataDir;
     std::optional<std::string> xdgDataHome;
@@ -134,7 +135,7 @@ struct FolderChoice {
 };
 
 void PrintTo(const FolderChoice& choice, std::ostream* out) {
-    *out << choice.what;
+    *out << choice.name;
 }
 
 class DataFolderTest : public ::testing::TestWithParam<FolderChoice> {};
@@ -151,19 +152,49 @@ TEST_P(DataFolderTest, IsChosenInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Order, DataFolderTest,
-    ::testing::Values(FolderChoice{"explicitWins", "/chosen", "/env", "/xdg", "/home/kid", "/chosen"},
-                      FolderChoice{"environmentVariable", std::nullopt, "/env", "/xdg", "/home/kid", "/env"},
-                      FolderChoice{"emptyEnvironmentVariable", std::nullopt, "", "/xdg", "/home/kid",
-                                   "/xdg/com.example.farm"},
-                      FolderChoice{"xdgDataHome", std::nullopt, std::nullopt, "/xdg", "/home/kid",
-                                   "/xdg/com.example.farm"},
-                      FolderChoice{"relativeXdgDataHomeIgnored", std::nullopt, std::nullopt, "xdg",
-                                   "/home/kid", "/home/kid/.local/share/com.example.farm"},
-                      FolderChoice{"emptyXdgDataHome", std::nullopt, std::nullopt, "", "/home/kid",
-                                   "/home/kid/.local/share/com.example.farm"},
-                      FolderChoice{"home", std::nullopt, std::nullopt, std::nullopt, "/home/kid",
-                                   "/home/kid/.local/share/com.example.farm"}),
-    [](const ::testing::TestParamInfo<FolderChoice>& info) { return std::string(info.param.what); });
+    ::testing::Values(FolderChoice{.name = "explicitWins",
+                                   .chosen = "/chosen",
+                                   .farmplayDataDir = "/env",
+                                   .xdgDataHome = "/xdg",
+                                   .home = "/home/kid",
+                                   .expected = "/chosen"},
+                      FolderChoice{.name = "environmentVariable",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = "/env",
+                                   .xdgDataHome = "/xdg",
+                                   .home = "/home/kid",
+                                   .expected = "/env"},
+                      FolderChoice{.name = "emptyEnvironmentVariable",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = "",
+                                   .xdgDataHome = "/xdg",
+                                   .home = "/home/kid",
+                                   .expected = "/xdg/com.example.farm"},
+                      FolderChoice{.name = "xdgDataHome",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = std::nullopt,
+                                   .xdgDataHome = "/xdg",
+                                   .home = "/home/kid",
+                                   .expected = "/xdg/com.example.farm"},
+                      FolderChoice{.name = "relativeXdgDataHomeIgnored",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = std::nullopt,
+                                   .xdgDataHome = "xdg",
+                                   .home = "/home/kid",
+                                   .expected = "/home/kid/.local/share/com.example.farm"},
+                      FolderChoice{.name = "emptyXdgDataHome",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = std::nullopt,
+                                   .xdgDataHome = "",
+                                   .home = "/home/kid",
+                                   .expected = "/home/kid/.local/share/com.example.farm"},
+                      FolderChoice{.name = "home",
+                                   .chosen = std::nullopt,
+                                   .farmplayDataDir = std::nullopt,
+                                   .xdgDataHome = std::nullopt,
+                                   .home = "/home/kid",
+                                   .expected = "/home/kid/.local/share/com.example.farm"}),
+    RowName());
 
 // --- picture sizes ------------------------------------------------------------------------
 
@@ -184,7 +215,7 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height, const char* chu
 }
 
 struct PictureCase {
-    const char* what;
+    const char* name;
     const char* fileName;
     std::string bytes;
     std::optional<Vec2> size; // nothing when the size cannot be read
@@ -192,7 +223,7 @@ struct PictureCase {
 };
 
 void PrintTo(const PictureCase& picture, std::ostream* out) {
-    *out << picture.what;
+    *out << picture.name;
 }
 
 class ImageSizeTest : public ::testing::TestWithParam<PictureCase> {};
@@ -214,37 +245,107 @@ TEST_P(ImageSizeTest, IsReadFromTheHeader) {
 INSTANTIATE_TEST_SUITE_P(
     Pictures, ImageSizeTest,
     ::testing::Values(
-        PictureCase{"png", "hen.png", pngHeader(640, 480), Vec2(640, 480), ""},
-        PictureCase{"pngLarge", "barn.png", pngHeader(4096, 300), Vec2(4096, 300), ""},
-        PictureCase{"pngNamedOtherwise", "hen.bin", pngHeader(16, 8), Vec2(16, 8), ""},
-        PictureCase{"pngZeroWidth", "hen.png", pngHeader(0, 480), std::nullopt, "PNG"},
-        PictureCase{"pngHuge", "hen.png", pngHeader(100000, 480), std::nullopt, "PNG"},
-        PictureCase{"pngWithoutHeaderChunk", "hen.png", pngHeader(640, 480, "IDAT"), std::nullopt, "PNG"},
-        PictureCase{"pngCutShort", "hen.png", pngHeader(640, 480).substr(0, 20), std::nullopt, "PNG"},
-        PictureCase{"svgWidthHeight", "cow.svg",
-                    R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">)", Vec2(300, 200),
-                    ""},
-        PictureCase{"svgPixelsAndSingleQuotes", "cow.svg", "<svg width='12.5px' height = '40px'></svg>",
-                    Vec2(12.5f, 40), ""},
-        PictureCase{"svgAcrossLines", "cow.svg",
-                    "<?xml version=\"1.0\"?>\n<svg\n  width=\"30\"\n  height=\"20\"\n>", Vec2(30, 20), ""},
-        PictureCase{"svgViewBox", "cow.svg",
-                    R"(<svg viewBox="0 0 320 180"><rect width="5" height="5"/></svg>)", Vec2(320, 180), ""},
-        PictureCase{"svgViewBoxWithCommas", "cow.svg", R"(<svg viewBox="-10,-10,50,60"></svg>)", Vec2(50, 60),
-                    ""},
-        PictureCase{"svgPercentFallsBackToViewBox", "cow.svg",
-                    R"(<svg width="100%" height="100%" viewBox="0 0 64 32"></svg>)", Vec2(64, 32), ""},
-        PictureCase{"svgStrokeWidthIsNotWidth", "cow.svg",
-                    R"(<svg stroke-width="3" viewBox="0 0 8 9"></svg>)", Vec2(8, 9), ""},
-        PictureCase{"svgWidthOnly", "cow.svg", R"(<svg width="30"></svg>)", std::nullopt, "SVG"},
-        PictureCase{"svgNoSize", "cow.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)",
-                    std::nullopt, "SVG"},
-        PictureCase{"svgZeroViewBox", "cow.svg", R"(<svg viewBox="0 0 0 10"></svg>)", std::nullopt, "SVG"},
-        PictureCase{"svgWithoutSvgTag", "cow.svg", "<html></html>", std::nullopt, "SVG"},
-        PictureCase{"svgTextNamedOtherwise", "cow.txt", R"(<svg width="3" height="4">)", std::nullopt,
-                    "neither a PNG nor an SVG"},
-        PictureCase{"emptyFile", "empty.png", "", std::nullopt, "neither a PNG nor an SVG"}),
-    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.what); });
+        PictureCase{.name = "png",
+                    .fileName = "hen.png",
+                    .bytes = pngHeader(640, 480),
+                    .size = Vec2(640, 480),
+                    .problem = ""},
+        PictureCase{.name = "pngLarge",
+                    .fileName = "barn.png",
+                    .bytes = pngHeader(4096, 300),
+                    .size = Vec2(4096, 300),
+                    .problem = ""},
+        PictureCase{.name = "pngNamedOtherwise",
+                    .fileName = "hen.bin",
+                    .bytes = pngHeader(16, 8),
+                    .size = Vec2(16, 8),
+                    .problem = ""},
+        PictureCase{.name = "pngZeroWidth",
+                    .fileName = "hen.png",
+                    .bytes = pngHeader(0, 480),
+                    .size = std::nullopt,
+                    .problem = "PNG"},
+        PictureCase{.name = "pngHuge",
+                    .fileName = "hen.png",
+                    .bytes = pngHeader(100000, 480),
+                    .size = std::nullopt,
+                    .problem = "PNG"},
+        PictureCase{.name = "pngWithoutHeaderChunk",
+                    .fileName = "hen.png",
+                    .bytes = pngHeader(640, 480, "IDAT"),
+                    .size = std::nullopt,
+                    .problem = "PNG"},
+        PictureCase{.name = "pngCutShort",
+                    .fileName = "hen.png",
+                    .bytes = pngHeader(640, 480).substr(0, 20),
+                    .size = std::nullopt,
+                    .problem = "PNG"},
+        PictureCase{.name = "svgWidthHeight",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">)",
+                    .size = Vec2(300, 200),
+                    .problem = ""},
+        PictureCase{.name = "svgPixelsAndSingleQuotes",
+                    .fileName = "cow.svg",
+                    .bytes = "<svg width='12.5px' height = '40px'></svg>",
+                    .size = Vec2(12.5f, 40),
+                    .problem = ""},
+        PictureCase{.name = "svgAcrossLines",
+                    .fileName = "cow.svg",
+                    .bytes = "<?xml version=\"1.0\"?>\n<svg\n  width=\"30\"\n  height=\"20\"\n>",
+                    .size = Vec2(30, 20),
+                    .problem = ""},
+        PictureCase{.name = "svgViewBox",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg viewBox="0 0 320 180"><rect width="5" height="5"/></svg>)",
+                    .size = Vec2(320, 180),
+                    .problem = ""},
+        PictureCase{.name = "svgViewBoxWithCommas",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg viewBox="-10,-10,50,60"></svg>)",
+                    .size = Vec2(50, 60),
+                    .problem = ""},
+        PictureCase{.name = "svgPercentFallsBackToViewBox",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg width="100%" height="100%" viewBox="0 0 64 32"></svg>)",
+                    .size = Vec2(64, 32),
+                    .problem = ""},
+        PictureCase{.name = "svgStrokeWidthIsNotWidth",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg stroke-width="3" viewBox="0 0 8 9"></svg>)",
+                    .size = Vec2(8, 9),
+                    .problem = ""},
+        PictureCase{.name = "svgWidthOnly",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg width="30"></svg>)",
+                    .size = std::nullopt,
+                    .problem = "SVG"},
+        PictureCase{.name = "svgNoSize",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>)",
+                    .size = std::nullopt,
+                    .problem = "SVG"},
+        PictureCase{.name = "svgZeroViewBox",
+                    .fileName = "cow.svg",
+                    .bytes = R"(<svg viewBox="0 0 0 10"></svg>)",
+                    .size = std::nullopt,
+                    .problem = "SVG"},
+        PictureCase{.name = "svgWithoutSvgTag",
+                    .fileName = "cow.svg",
+                    .bytes = "<html></html>",
+                    .size = std::nullopt,
+                    .problem = "SVG"},
+        PictureCase{.name = "svgTextNamedOtherwise",
+                    .fileName = "cow.txt",
+                    .bytes = R"(<svg width="3" height="4">)",
+                    .size = std::nullopt,
+                    .problem = "neither a PNG nor an SVG"},
+        PictureCase{.name = "emptyFile",
+                    .fileName = "empty.png",
+                    .bytes = "",
+                    .size = std::nullopt,
+                    .problem = "neither a PNG nor an SVG"}),
+    RowName());
 
 TEST(ImageSizeErrorsTest, AMissingFileCannotBeOpened) {
     TemporaryFolder folder;

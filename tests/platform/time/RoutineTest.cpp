@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
@@ -91,8 +92,8 @@ TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
 }
 
 TEST_F(RoutineTest, ARoutineThatNeverWaitsIsOverAtOnce) {
-    auto body = [](Runner& runner) -> Routine {
-        runner.note("done");
+    auto body = [](Runner& owner) -> Routine {
+        owner.note("done");
         co_return;
     };
     EXPECT_EQ(runner->startRoutine(body(*runner)), 0u);
@@ -147,18 +148,44 @@ TEST_P(TimedWaitTest, ResumesInTheFrameTheWaitIsOver) {
 
 constexpr float fps60 = TestWorld::frame;
 
-INSTANTIATE_TEST_SUITE_P(Clocks, TimedWaitTest,
-                         ::testing::Values(TimedWait{"gameTime", false, 1.0f, fps60, 3},
-                                           TimedWait{"gameTimeHalfSpeed", false, 0.5f, fps60, 6},
-                                           TimedWait{"gameTimePaused", false, 0.0f, fps60, 0},
-                                           TimedWait{"gameTimeAt100fps", false, 1.0f, 0.01f, 5},
-                                           TimedWait{"realTime", true, 1.0f, fps60, 3},
-                                           TimedWait{"realTimeHalfSpeed", true, 0.5f, fps60, 3},
-                                           TimedWait{"realTimePaused", true, 0.0f, fps60, 3},
-                                           TimedWait{"realTimeAt100fps", true, 1.0f, 0.01f, 5}),
-                         [](const ::testing::TestParamInfo<TimedWait>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, TimedWaitTest,
+    ::testing::Values(
+        TimedWait{
+            .name = "gameTime", .realTime = false, .timeScale = 1.0f, .dt = fps60, .framesUntilResume = 3},
+        TimedWait{.name = "gameTimeHalfSpeed",
+                  .realTime = false,
+                  .timeScale = 0.5f,
+                  .dt = fps60,
+                  .framesUntilResume = 6},
+        TimedWait{.name = "gameTimePaused",
+                  .realTime = false,
+                  .timeScale = 0.0f,
+                  .dt = fps60,
+                  .framesUntilResume = 0},
+        TimedWait{.name = "gameTimeAt100fps",
+                  .realTime = false,
+                  .timeScale = 1.0f,
+                  .dt = 0.01f,
+                  .framesUntilResume = 5},
+        TimedWait{
+            .name = "realTime", .realTime = true, .timeScale = 1.0f, .dt = fps60, .framesUntilResume = 3},
+        TimedWait{.name = "realTimeHalfSpeed",
+                  .realTime = true,
+                  .timeScale = 0.5f,
+                  .dt = fps60,
+                  .framesUntilResume = 3},
+        TimedWait{.name = "realTimePaused",
+                  .realTime = true,
+                  .timeScale = 0.0f,
+                  .dt = fps60,
+                  .framesUntilResume = 3},
+        TimedWait{.name = "realTimeAt100fps",
+                  .realTime = true,
+                  .timeScale = 1.0f,
+                  .dt = 0.01f,
+                  .framesUntilResume = 5}),
+    RowName());
 
 TEST_F(RoutineTest, UntilIsCheckedEachFrameAfterUpdate) {
     bool ready = false;

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/scene/GameObject.h"
@@ -112,18 +113,18 @@ TEST_P(PhysicsStepPatternTest, FixedStepsComeFromTheAccumulator) {
     EXPECT_THAT(stepsPerFrame(static_cast<int>(expected.size()), pattern.dt), ElementsAreArray(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, PhysicsStepPatternTest,
-                         ::testing::Values(StepPattern{"fps50", 0.02f, 1.0f, {1}},
-                                           StepPattern{"fps60", 1.0f / 60.0f, 1.0f, {0, 1, 1, 1, 1, 1}},
-                                           StepPattern{"fps30", 1.0f / 30.0f, 1.0f, {1, 2, 2}},
-                                           StepPattern{"fps25", 0.04f, 1.0f, {2}},
-                                           StepPattern{"threeStepFrames", 0.06f, 1.0f, {3}},
-                                           StepPattern{"fps100", 0.01f, 1.0f, {0, 1}},
-                                           StepPattern{"doubleSpeed", 0.02f, 2.0f, {2}},
-                                           StepPattern{"halfSpeed", 0.02f, 0.5f, {0, 1}}),
-                         [](const ::testing::TestParamInfo<StepPattern>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PhysicsStepPatternTest,
+    ::testing::Values(
+        StepPattern{.name = "fps50", .dt = 0.02f, .timeScale = 1.0f, .steps = {1}},
+        StepPattern{.name = "fps60", .dt = 1.0f / 60.0f, .timeScale = 1.0f, .steps = {0, 1, 1, 1, 1, 1}},
+        StepPattern{.name = "fps30", .dt = 1.0f / 30.0f, .timeScale = 1.0f, .steps = {1, 2, 2}},
+        StepPattern{.name = "fps25", .dt = 0.04f, .timeScale = 1.0f, .steps = {2}},
+        StepPattern{.name = "threeStepFrames", .dt = 0.06f, .timeScale = 1.0f, .steps = {3}},
+        StepPattern{.name = "fps100", .dt = 0.01f, .timeScale = 1.0f, .steps = {0, 1}},
+        StepPattern{.name = "doubleSpeed", .dt = 0.02f, .timeScale = 2.0f, .steps = {2}},
+        StepPattern{.name = "halfSpeed", .dt = 0.02f, .timeScale = 0.5f, .steps = {0, 1}}),
+    RowName());
 
 TEST_F(TimeTest, InsideAPhysicsStepDeltaTimeIsTheFixedStep) {
     time().setTimeScale(0.5f);

@@ -1,4 +1,4 @@
-#include "platform/Euler.h"
+#include "platform/base/Euler.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/euler_angles.hpp>

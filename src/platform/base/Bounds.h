@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned box in world space.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // first child is the hand (and its first child the holding point), and the arm meshes under
 // "SpriteMeshes". Her renderers are drawn at 10 (body), 11 (outfits), 12 and 13 (arm meshes).
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "characters/CharacterManager.h"
 

@@ -3,7 +3,7 @@
 // point is its egg spot, two doors driven by the machine (spots 0-2 and 3-4), a lamp, the start
 // and open buttons, the two counters with their buttons, and a tray of five eggs below.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "activities/ChickMachine.h"
 #include "activities/EggHatchController.h"

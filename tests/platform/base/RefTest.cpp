@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "TestWorld.h"
 
 #include "platform/render/Camera.h"
@@ -107,15 +108,16 @@ TEST_P(RefEqualityTest, EqualWhenTheyReachTheSameLiveObjectAndEveryDeadRefIsNull
     EXPECT_EQ(make(c.left) != make(c.right), !c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, RefEqualityTest,
-                         ::testing::Values(EqualityCase{"sameLive", 'a', 'a', true},
-                                           EqualityCase{"differentLive", 'a', 'b', false},
-                                           EqualityCase{"liveAndNull", 'a', '0', false},
-                                           EqualityCase{"liveAndDead", 'a', 'd', false},
-                                           EqualityCase{"deadAndNull", 'd', '0', true},
-                                           EqualityCase{"twoDifferentDead", 'd', 'e', true},
-                                           EqualityCase{"nullAndNull", '0', '0', true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RefEqualityTest,
+    ::testing::Values(EqualityCase{.name = "sameLive", .left = 'a', .right = 'a', .equal = true},
+                      EqualityCase{.name = "differentLive", .left = 'a', .right = 'b', .equal = false},
+                      EqualityCase{.name = "liveAndNull", .left = 'a', .right = '0', .equal = false},
+                      EqualityCase{.name = "liveAndDead", .left = 'a', .right = 'd', .equal = false},
+                      EqualityCase{.name = "deadAndNull", .left = 'd', .right = '0', .equal = true},
+                      EqualityCase{.name = "twoDifferentDead", .left = 'd', .right = 'e', .equal = true},
+                      EqualityCase{.name = "nullAndNull", .left = '0', .right = '0', .equal = true}),
+    RowName());
 
 TEST(RefTest, DeadRefComparesEqualToNullptr) {
     auto probe = std::make_unique<Probe>();

@@ -2,7 +2,7 @@
 // Euler angles in degrees, applied about z first, then x, then y (rotation = Ry * Rx * Rz).
 // For the 2D scenes of the game only z matters; the order fixes what x and y mean when present.
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace platform {
 

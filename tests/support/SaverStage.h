@@ -5,7 +5,7 @@
 // curtains, an egg basket, and the StateSaverAndLoader that lists them. Leaving and entering
 // again is opening the same scene file again; the save file lives in the world's data folder.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "persistence/LevelDataFile.h"
 #include "persistence/StateSaverAndLoader.h"

@@ -3,13 +3,12 @@
 // filling belt with the filler's milk effect, the packing station with its belt and magic effect,
 // and a floor at y = -4. Bottles are added by each test, with the milk and cap it needs.
 
-#include "../core/DragStage.h"
+#include "DragStage.h"
 
 #include "activities/MilkBottlePacking.h"
 #include "activities/MilkFactoryLogic.h"
 #include "platform/render/ParticleSystem.h"
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,9 +38,7 @@ inline Json bottleObject(const std::string& name, Vec2 at, float milk = 0.0f, bo
 }
 
 inline Json factoryWith(const Json& bottles) {
-    Json objects = readJsonFile(std::filesystem::path(__FILE__).parent_path() / "fixtures/milk-factory.json",
-                                "milk-factory.json")
-                       .at("objects");
+    Json objects = readJsonFile(fixtureFolder() / "milk-factory.json", "milk-factory.json").at("objects");
     for (const Json& bottle : bottles)
         objects.push_back(bottle);
     return objects;

@@ -1,15 +1,13 @@
-#include "platform/render/DrawList.h"
+#include "platform/FrameDrawing.h"
 
 #include "platform/Engine.h"
-#include "platform/content/ProjectSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
-#include "platform/services/ServiceOverlay.h"
-#include "platform/services/Services.h"
+#include "platform/ui/Ui.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -302,8 +300,6 @@ void buildDrawList(Engine& engine, DrawList& list) {
     if (camera)
         builder.world(*camera);
     builder.ui();
-    if (const ServiceOverlay* overlay = services().overlay)
-        overlay->draw(list);
 }
 
 } // namespace platform
