@@ -6,6 +6,7 @@
 #include "persistence/StateSaverAndLoader.h"
 #include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Preferences.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -118,6 +119,7 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     engine_->setDataFolder(resolveDataFolder(project_.appId(), options.dataDir));
     engine_->log().addSink(console_);
     engine_->log().addSink(logRecord_);
+    engine_->preferences().open(engine_->dataFolder());
     services_ = std::make_unique<ServiceBackends>(
         *engine_, services, options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System,
         options.headless ? ServiceBackends::Network::SettledEachFrame : ServiceBackends::Network::AsItComes);

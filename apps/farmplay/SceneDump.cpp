@@ -3,6 +3,7 @@
 #include "ComponentDump.h"
 #include "StaticsDump.h"
 
+#include "platform/content/Preferences.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/render/Renderer.h"
 
@@ -38,7 +39,8 @@ Json dumpScene(const Engine& engine) {
     engine.forEachObject([&](GameObject& object) { objects.push_back(describe(object, engine.project())); });
     Json dump = {{"activeScene", engine.activeScene().name()},
                  {"timeScale", engine.time().timeScale()},
-                 {"objects", std::move(objects)}};
+                 {"objects", std::move(objects)},
+                 {"preferences", engine.preferences().entries()}};
     dump.update(dumpStatics());
     return dump;
 }

@@ -5,6 +5,7 @@
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/Preferences.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/SceneLoader.h"
 #include "platform/input/Input.h"
@@ -33,7 +34,8 @@ Engine::Engine(const ProjectSettings& project, const ComponentRegistry& registry
       recordedAudio_(std::make_unique<RecordingAudio>()), audio_(recordedAudio_.get()),
       loader_(std::make_unique<SceneLoader>(assets, project, registry)),
       active_(std::make_unique<Scene>(*this, "")),
-      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
+      persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")),
+      preferences_(std::make_unique<Preferences>(log_)) {
     recordedAudio_->setClock(time_);
 }
 

@@ -36,6 +36,7 @@ class AudioBackend;
 class Camera;
 class ComponentRegistry;
 class Input;
+class Preferences;
 class ProjectSettings;
 class RecordingAudio;
 class Renderer;
@@ -133,6 +134,9 @@ public:
     // Data folder of the app, chosen by the front end.
     const std::filesystem::path& dataFolder() const { return dataFolder_; }
     void setDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    // What the game keeps between launches: in memory until the front end opens it on the data folder.
+    Preferences& preferences() { return *preferences_; }
+    const Preferences& preferences() const { return *preferences_; }
 
     // Reports a failure a behaviour found in its step without throwing, in the guard's words.
     void reportFailure(const Component& component, std::string_view step, std::string_view what) {
@@ -196,6 +200,7 @@ private:
     std::optional<std::string> pendingScene_;
     std::uint64_t pendingSceneFrame_ = 0;
     std::filesystem::path dataFolder_;
+    std::unique_ptr<Preferences> preferences_;
 };
 
 } // namespace platform

@@ -206,8 +206,8 @@ std::vector<std::string> keysOf(const Json& object) {
 }
 
 TEST_F(SandboxRunTest, TheDumpsAtTimesComeInTimeOrderWithTheKeysOfTheEndDump) {
-    EXPECT_EQ(keysOf(run_->dump), (std::vector<std::string>{"activeScene", "at", "log", "objects", "services",
-                                                            "sounds", "timeScale", "touchCore"}));
+    EXPECT_EQ(keysOf(run_->dump), (std::vector<std::string>{"activeScene", "at", "log", "objects", "preferences",
+                                                            "services", "sounds", "timeScale", "touchCore"}));
     const Json& at = run_->dump["at"];
     ASSERT_EQ(at.size(), 3u);
     std::vector<double> times;
