@@ -213,8 +213,8 @@ TEST_F(SandboxRunTest, TheDumpsAtTimesComeInTimeOrderWithTheKeysOfTheEndDump) {
     std::vector<double> times;
     for (const Json& dump : at) {
         times.push_back(dump["t"].get<double>());
-        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "services",
-                                                          "sounds", "t", "timeScale", "touchCore"}));
+        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "preferences",
+                                                          "services", "sounds", "t", "timeScale", "touchCore"}));
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.4, 7.0}));
     // The run's last moment is where the end dump is taken.
