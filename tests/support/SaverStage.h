@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace saver_stage {
@@ -137,13 +136,6 @@ inline std::string sceneText(const Json& objects) {
     for (const Json& object : objects)
         scene["objects"].push_back(object);
     return scene.dump();
-}
-
-inline std::string bytesOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class SaverStage {

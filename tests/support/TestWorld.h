@@ -37,6 +37,11 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole file, byte for byte; empty when it cannot be read.
+std::string bytesOf(const std::filesystem::path& file);
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
 // UI answers a test controls: rectangles in screen pixels that count as widgets.
 class FakeUi final : public UiQueries {
 public:

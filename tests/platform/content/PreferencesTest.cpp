@@ -14,7 +14,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -22,21 +21,6 @@ using namespace testing_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
-
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> filesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A log line must stay one line of valid text whatever the file held.
 void expectPrintable(const std::string& line) {
@@ -135,7 +119,7 @@ TEST(PreferencesTest, ChangesLeaveOnlyTheFileBehindNoTemporaryOnes) {
         launch.store.setInt("count", i);
     launch.store.deleteKey("count");
     launch.store.setString("last", "one");
-    EXPECT_THAT(filesIn(folder.path()), ElementsAre("preferences.json"));
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre("preferences.json"));
     EXPECT_EQ(Json::parse(bytesOf(folder.path() / "preferences.json")),
               Json::parse(R"({"last": {"type": "string", "value": "one"}})"));
 }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
 
@@ -22,28 +21,13 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // --- atomic files -------------------------------------------------------------------------
 
 TEST(AtomicFileTest, WritesANewFile) {
     TemporaryFolder folder;
     std::string problem;
     ASSERT_TRUE(writeFileAtomically(folder.path() / "prefs.json", "{\"sound\": true}", problem)) << problem;
-    EXPECT_EQ(readAll(folder.path() / "prefs.json"), "{\"sound\": true}");
+    EXPECT_EQ(bytesOf(folder.path() / "prefs.json"), "{\"sound\": true}");
     EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
 }
 
@@ -53,7 +37,7 @@ TEST(AtomicFileTest, ReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
     std::string problem;
     for (const std::string& bytes : {std::string("short"), std::string(), std::string("with\0zero", 9)}) {
         ASSERT_TRUE(writeFileAtomically(file, bytes, problem)) << problem;
-        EXPECT_EQ(readAll(file), bytes);
+        EXPECT_EQ(bytesOf(file), bytes);
         EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
     }
 }
@@ -67,7 +51,7 @@ TEST(AtomicFileTest, ClearsTheLeftoversOfWritesCutShort) {
         folder.write(name, "old");
     std::string problem;
     ASSERT_TRUE(writeFileAtomically(folder.path() / "save.dat", "new", problem)) << problem;
-    EXPECT_EQ(readAll(folder.path() / "save.dat"), "new");
+    EXPECT_EQ(bytesOf(folder.path() / "save.dat"), "new");
     EXPECT_THAT(namesIn(folder.path()), ElementsAre(".other.dat.Ab12Cd", ".save.dat.short", "save.dat"));
 }
 
@@ -95,7 +79,7 @@ TEST(AtomicFileTest, AFailedReplaceKeepsWhatWasThereAndCleansUp) {
     std::string problem;
     EXPECT_FALSE(writeFileAtomically(folder.path() / "prefs.json", "new", problem));
     EXPECT_THAT(problem, HasSubstr("prefs.json"));
-    EXPECT_EQ(readAll(kept), "old");
+    EXPECT_EQ(bytesOf(kept), "old");
     EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
 }
 
