@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -168,11 +169,14 @@ void Preferences::keepAside(const fs::path& file, const std::string& why) {
     aside += ".damaged";
     std::error_code error;
     // Never over an older damaged file: each stays for whoever looks into what went wrong.
-    for (int n = 2; fs::exists(fs::symlink_status(aside, error)) && n < 1000; ++n) {
+    for (int n = 2; fs::exists(fs::symlink_status(aside, error)) && n <= 1000; ++n) {
         aside = file;
         aside += ".damaged-" + std::to_string(n);
     }
-    fs::rename(file, aside, error);
+    if (fs::exists(fs::symlink_status(aside, error)))
+        error = std::make_error_code(std::errc::file_exists);
+    else
+        fs::rename(file, aside, error);
     if (error) {
         log_.error("Preferences: " + escaped(file.string()) + " " + why + " and cannot be kept aside (" +
                    error.message() + "); starting empty, changes stay in memory");

@@ -239,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"a long bad key is cut short",
                     [](const fs::path& f) { writeBytes(f, "{\"" + std::string(5000, 'k') + "\": 1}"); },
                     "gives key \"" + std::string(32, 'k') + "\"..."},
+        DamagedCase{"nested deeper than any entry",
+                    [](const fs::path& f) {
+                        writeBytes(f, "{\"a\": " + std::string(400000, '[') + std::string(400000, ']') + "}");
+                    },
+                    "gives key \"a\""},
         DamagedCase{"huge file",
                     [](const fs::path& f) {
                         writeBytes(f, R"({"s": {"type": "string", "value": ")" +
