@@ -15,7 +15,7 @@ using namespace testing_support;
 using namespace apps_testing;
 namespace fs = std::filesystem;
 
-Json runAndDump(const TemporaryFolder& folder) {
+Json runWithDataFolder(const TemporaryFolder& folder) {
     const fs::path dump = folder.path() / "dump.json";
     const RunResult run = runFarmplay(
         folder, {"--headless", "--scene", (fixtures / "nested-scene.json").string(), "--seconds", "0.1",
@@ -31,7 +31,7 @@ TEST(PreferencesRunTest, TheDumpListsThePreferencesOfTheDataFolderSortedByKey) {
         "name": {"type": "string", "value": "Sam \"the\" cow"},
         "volume": {"type": "float", "value": 0.5}})";
     const fs::path file = folder.write("data/preferences.json", saved);
-    const Json dump = runAndDump(folder);
+    const Json dump = runWithDataFolder(folder);
     EXPECT_EQ(dump.at("preferences"), Json::parse(saved));
     std::vector<std::string> keys;
     for (const auto& [key, value] : dump.at("preferences").items())
@@ -45,7 +45,7 @@ TEST(PreferencesRunTest, TheDumpListsThePreferencesOfTheDataFolderSortedByKey) {
 TEST(PreferencesRunTest, ADamagedFileIsKeptAsideAndTheRunStartsWithNone) {
     TemporaryFolder folder;
     folder.write("data/preferences.json", "{\"IsWeRated\": ");
-    const Json dump = runAndDump(folder);
+    const Json dump = runWithDataFolder(folder);
     EXPECT_EQ(dump.at("preferences"), Json::object());
     ASSERT_EQ(dump.at("log").size(), 1u) << dump.at("log").dump(1);
     EXPECT_EQ(dump.at("log")[0].at("level"), "warning");

@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 // A log line must stay one line of valid text whatever the file held.
-void expectPrintable(const std::string& line) {
+void expectOnePrintableLine(const std::string& line) {
     EXPECT_LT(line.size(), 400u) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     EXPECT_NO_THROW((void)Json(line).dump())
@@ -31,8 +31,8 @@ void expectPrintable(const std::string& line) {
 }
 
 // A store on one folder with its own log, as a launch of the game has.
-struct Launch {
-    explicit Launch(const fs::path& folder) {
+struct PreferencesLaunch {
+    explicit PreferencesLaunch(const fs::path& folder) {
         log.addSink(lines);
         store.open(folder);
     }
@@ -46,7 +46,7 @@ TEST(PreferencesTest, ValuesOfEachTypeComeBackInTheNextLaunch) {
     const fs::path data = folder.path() / "data"; // not made yet: the first change makes it
     const std::string awkward = "caf\xC3\xA9 \"quoted\" \\ new\nline \x01 \xF0\x9F\x90\x84";
     {
-        Launch first(data);
+        PreferencesLaunch first(data);
         first.store.setInt("IsWeRated", 1);
         first.store.setInt("Barn Lock", -2147483647 - 1);
         first.store.setFloat("volume", 0.1f);
@@ -55,7 +55,7 @@ TEST(PreferencesTest, ValuesOfEachTypeComeBackInTheNextLaunch) {
         first.store.setString("", "an empty key is a key");
         EXPECT_THAT(first.lines.texts(), ElementsAre());
     }
-    Launch second(data);
+    PreferencesLaunch second(data);
     EXPECT_THAT(second.lines.texts(), ElementsAre());
     EXPECT_EQ(second.store.getInt("IsWeRated"), 1);
     EXPECT_EQ(second.store.getInt("Barn Lock"), -2147483647 - 1);
@@ -90,7 +90,7 @@ TEST(PreferencesTest, AKeyHoldsOneTypeAndOtherTypesReadAsTheirDefaults) {
 TEST(PreferencesTest, DeletingAKeyOrEverythingLastsIntoTheNextLaunch) {
     TemporaryFolder folder;
     {
-        Launch first(folder.path());
+        PreferencesLaunch first(folder.path());
         first.store.setInt("a", 1);
         first.store.setInt("b", 2);
         first.store.setString("c", "3");
@@ -100,21 +100,21 @@ TEST(PreferencesTest, DeletingAKeyOrEverythingLastsIntoTheNextLaunch) {
         EXPECT_EQ(first.store.getInt("b", -1), -1);
     }
     {
-        Launch second(folder.path());
+        PreferencesLaunch second(folder.path());
         EXPECT_TRUE(second.store.hasKey("a"));
         EXPECT_FALSE(second.store.hasKey("b"));
         EXPECT_TRUE(second.store.hasKey("c"));
         second.store.deleteAll();
         EXPECT_FALSE(second.store.hasKey("a"));
     }
-    Launch third(folder.path());
+    PreferencesLaunch third(folder.path());
     EXPECT_EQ(third.store.entries(), Json::object());
     EXPECT_THAT(third.lines.texts(), ElementsAre());
 }
 
 TEST(PreferencesTest, ChangesLeaveOnlyTheFileBehindNoTemporaryOnes) {
     TemporaryFolder folder;
-    Launch launch(folder.path());
+    PreferencesLaunch launch(folder.path());
     for (int i = 0; i < 50; ++i)
         launch.store.setInt("count", i);
     launch.store.deleteKey("count");
@@ -124,18 +124,18 @@ TEST(PreferencesTest, ChangesLeaveOnlyTheFileBehindNoTemporaryOnes) {
               Json::parse(R"({"last": {"type": "string", "value": "one"}})"));
 }
 
-struct RefusedCase {
+struct RefusedPreferenceCase {
     std::string name;
     std::function<void(Preferences&)> set;
     std::string logged;
 };
 
-class PreferencesRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+class PreferencesRefusalTest : public ::testing::TestWithParam<RefusedPreferenceCase> {};
 
 // JSON holds no infinity or NaN, and the file must stay UTF-8 so that it reads back.
 TEST_P(PreferencesRefusalTest, IsLoggedOnceAndLeavesTheKeyAsItWas) {
     TemporaryFolder folder;
-    Launch launch(folder.path());
+    PreferencesLaunch launch(folder.path());
     launch.store.setInt("kept", 5);
     launch.store.setInt("bad\xFFkey", 1); // refused too: keeps "kept" the only key
     launch.lines.lines.clear();
@@ -143,38 +143,42 @@ TEST_P(PreferencesRefusalTest, IsLoggedOnceAndLeavesTheKeyAsItWas) {
     ASSERT_EQ(launch.lines.lines.size(), 1u);
     EXPECT_EQ(launch.lines.lines[0].level, LogLevel::Warning);
     EXPECT_THAT(launch.lines.lines[0].text, HasSubstr(GetParam().logged));
-    expectPrintable(launch.lines.lines[0].text);
+    expectOnePrintableLine(launch.lines.lines[0].text);
     EXPECT_EQ(launch.store.getInt("kept"), 5);
     EXPECT_EQ(launch.store.entries(), Json::parse(R"({"kept": {"type": "int", "value": 5}})"));
-    EXPECT_EQ(Launch(folder.path()).store.entries(), launch.store.entries());
+    EXPECT_EQ(PreferencesLaunch(folder.path()).store.entries(), launch.store.entries());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PreferencesRefusalTest,
     ::testing::Values(
-        RefusedCase{"NaN", [](Preferences& p) { p.setFloat("kept", std::nanf("")); }, "not a finite number"},
-        RefusedCase{"infinity",
-                    [](Preferences& p) { p.setFloat("kept", -std::numeric_limits<float>::infinity()); },
-                    "not a finite number"},
-        RefusedCase{"key not UTF-8", [](Preferences& p) { p.setInt("kept\xC3", 1); }, "byte 4 of key"},
-        RefusedCase{"overlong key", [](Preferences& p) { p.setFloat("\xC0\xAF", 1.0f); }, "byte 0 of key"},
-        RefusedCase{"string not UTF-8",
-                    [](Preferences& p) { p.setString("kept", "ok \xED\xA0\x80 surrogate"); }, "byte 3 of"},
-        RefusedCase{
+        RefusedPreferenceCase{"NaN", [](Preferences& p) { p.setFloat("kept", std::nanf("")); },
+                              "not a finite number"},
+        RefusedPreferenceCase{
+            "infinity", [](Preferences& p) { p.setFloat("kept", -std::numeric_limits<float>::infinity()); },
+            "not a finite number"},
+        RefusedPreferenceCase{"key not UTF-8", [](Preferences& p) { p.setInt("kept\xC3", 1); },
+                              "byte 4 of key"},
+        RefusedPreferenceCase{"overlong key", [](Preferences& p) { p.setFloat("\xC0\xAF", 1.0f); },
+                              "byte 0 of key"},
+        RefusedPreferenceCase{"string not UTF-8",
+                              [](Preferences& p) { p.setString("kept", "ok \xED\xA0\x80 surrogate"); },
+                              "byte 3 of"},
+        RefusedPreferenceCase{
             "string over the size limit",
             [](Preferences& p) { p.setString("kept", std::string(Preferences::maximumFileBytes, 'x')); },
             "would pass 1048576 bytes"}),
     RowName());
 
-struct DamagedCase {
+struct DamagedPreferencesCase {
     std::string name;
     std::function<void(const fs::path& file)> make;
     std::string logged;
 };
 
-class DamagedPreferencesTest : public ::testing::TestWithParam<DamagedCase> {};
+class DamagedPreferencesTest : public ::testing::TestWithParam<DamagedPreferencesCase> {};
 
-void writeBytes(const fs::path& file, const std::string& bytes) {
+void writePreferencesFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
@@ -185,13 +189,13 @@ TEST_P(DamagedPreferencesTest, IsKeptAsideWithOneLogLineAndTheStoreStartsEmpty) 
     const bool wasFile = fs::is_regular_file(file);
     const std::string before = wasFile ? bytesOf(file) : "";
 
-    Launch launch(folder.path());
+    PreferencesLaunch launch(folder.path());
     ASSERT_EQ(launch.lines.lines.size(), 1u)
         << Json(launch.lines.texts()).dump(1, ' ', true, Json::error_handler_t::replace);
     EXPECT_EQ(launch.lines.lines[0].level, LogLevel::Warning);
     EXPECT_THAT(launch.lines.lines[0].text, HasSubstr(GetParam().logged));
     EXPECT_THAT(launch.lines.lines[0].text, HasSubstr("kept aside as preferences.json.damaged"));
-    expectPrintable(launch.lines.lines[0].text);
+    expectOnePrintableLine(launch.lines.lines[0].text);
     EXPECT_EQ(launch.store.entries(), Json::object());
     ASSERT_TRUE(fs::exists(folder.path() / "preferences.json.damaged"));
     if (wasFile) {
@@ -201,93 +205,107 @@ TEST_P(DamagedPreferencesTest, IsKeptAsideWithOneLogLineAndTheStoreStartsEmpty) 
 
     // The store carries on with a fresh file.
     launch.store.setInt("after", 1);
-    EXPECT_EQ(Launch(folder.path()).store.getInt("after"), 1);
+    EXPECT_EQ(PreferencesLaunch(folder.path()).store.getInt("after"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedPreferencesTest,
     ::testing::Values(
-        DamagedCase{"truncated JSON",
-                    [](const fs::path& f) { writeBytes(f, R"({"a": {"type": "int", "val)"); }, "is not JSON"},
-        DamagedCase{"empty file", [](const fs::path& f) { writeBytes(f, ""); }, "is not JSON"},
-        DamagedCase{"an array at the top",
-                    [](const fs::path& f) { writeBytes(f, R"([{"type": "int", "value": 1}])"); },
-                    "holds an array, not an object of keys"},
-        DamagedCase{"unknown type tag",
-                    [](const fs::path& f) {
-                        writeBytes(f, R"({"ok": {"type": "int", "value": 1},
+        DamagedPreferencesCase{
+            "truncated JSON",
+            [](const fs::path& f) { writePreferencesFile(f, R"({"a": {"type": "int", "val)"); },
+            "is not JSON"},
+        DamagedPreferencesCase{"empty file", [](const fs::path& f) { writePreferencesFile(f, ""); },
+                               "is not JSON"},
+        DamagedPreferencesCase{
+            "an array at the top",
+            [](const fs::path& f) { writePreferencesFile(f, R"([{"type": "int", "value": 1}])"); },
+            "holds an array, not an object of keys"},
+        DamagedPreferencesCase{"unknown type tag",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(f, R"({"ok": {"type": "int", "value": 1},
                                           "flag": {"type": "bool", "value": true}})");
-                    },
-                    "gives key \"flag\" no int, float or string"},
-        DamagedCase{"value of the wrong type",
-                    [](const fs::path& f) { writeBytes(f, R"({"n": {"type": "int", "value": "1"}})"); },
-                    "gives key \"n\""},
-        DamagedCase{
-            "int out of range",
-            [](const fs::path& f) { writeBytes(f, R"({"n": {"type": "int", "value": 2147483648}})"); },
+                               },
+                               "gives key \"flag\" no int, float or string"},
+        DamagedPreferencesCase{
+            "value of the wrong type",
+            [](const fs::path& f) { writePreferencesFile(f, R"({"n": {"type": "int", "value": "1"}})"); },
             "gives key \"n\""},
-        DamagedCase{"a fraction as an int",
-                    [](const fs::path& f) { writeBytes(f, R"({"n": {"type": "int", "value": 1.5}})"); },
-                    "gives key \"n\""},
-        DamagedCase{"float out of range",
-                    [](const fs::path& f) { writeBytes(f, R"({"n": {"type": "float", "value": 1e300}})"); },
-                    "gives key \"n\""},
-        DamagedCase{
-            "an extra field",
-            [](const fs::path& f) { writeBytes(f, R"({"n": {"type": "int", "value": 1, "more": 2}})"); },
+        DamagedPreferencesCase{"int out of range",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(f, R"({"n": {"type": "int", "value": 2147483648}})");
+                               },
+                               "gives key \"n\""},
+        DamagedPreferencesCase{
+            "a fraction as an int",
+            [](const fs::path& f) { writePreferencesFile(f, R"({"n": {"type": "int", "value": 1.5}})"); },
             "gives key \"n\""},
-        DamagedCase{"a long bad key is cut short",
-                    [](const fs::path& f) { writeBytes(f, "{\"" + std::string(5000, 'k') + "\": 1}"); },
-                    "gives key \"" + std::string(32, 'k') + "\"..."},
-        DamagedCase{"nested deeper than any entry",
-                    [](const fs::path& f) {
-                        writeBytes(f, "{\"a\": " + std::string(400000, '[') + std::string(400000, ']') + "}");
-                    },
-                    "gives key \"a\""},
-        DamagedCase{"huge file",
-                    [](const fs::path& f) {
-                        writeBytes(f, R"({"s": {"type": "string", "value": ")" +
-                                          std::string(Preferences::maximumFileBytes, 'x') + "\"}}");
-                    },
-                    "is larger than 1048576 bytes"},
-        DamagedCase{"bytes that are not UTF-8",
-                    [](const fs::path& f) {
-                        writeBytes(f, "{\"s\": {\"type\": \"string\", \"value\": \"\xFF\xFE\"}}");
-                    },
-                    "not UTF-8 at byte 35"},
-        DamagedCase{"a directory in its place",
-                    [](const fs::path& f) {
-                        fs::create_directories(f / "inside");
-                        writeBytes(f / "inside" / "file", "kept");
-                    },
-                    "is not a regular file"}),
+        DamagedPreferencesCase{
+            "float out of range",
+            [](const fs::path& f) { writePreferencesFile(f, R"({"n": {"type": "float", "value": 1e300}})"); },
+            "gives key \"n\""},
+        DamagedPreferencesCase{"an extra field",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(f,
+                                                        R"({"n": {"type": "int", "value": 1, "more": 2}})");
+                               },
+                               "gives key \"n\""},
+        DamagedPreferencesCase{
+            "a long bad key is cut short",
+            [](const fs::path& f) { writePreferencesFile(f, "{\"" + std::string(5000, 'k') + "\": 1}"); },
+            "gives key \"" + std::string(32, 'k') + "\"..."},
+        DamagedPreferencesCase{"nested deeper than any entry",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(f, "{\"a\": " + std::string(400000, '[') +
+                                                               std::string(400000, ']') + "}");
+                               },
+                               "gives key \"a\""},
+        DamagedPreferencesCase{"huge file",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(
+                                       f, R"({"s": {"type": "string", "value": ")" +
+                                              std::string(Preferences::maximumFileBytes, 'x') + "\"}}");
+                               },
+                               "is larger than 1048576 bytes"},
+        DamagedPreferencesCase{"bytes that are not UTF-8",
+                               [](const fs::path& f) {
+                                   writePreferencesFile(
+                                       f, "{\"s\": {\"type\": \"string\", \"value\": \"\xFF\xFE\"}}");
+                               },
+                               "not UTF-8 at byte 35"},
+        DamagedPreferencesCase{"a directory in its place",
+                               [](const fs::path& f) {
+                                   fs::create_directories(f / "inside");
+                                   writePreferencesFile(f / "inside" / "file", "kept");
+                               },
+                               "is not a regular file"}),
     RowName());
 
 TEST(PreferencesTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
     TemporaryFolder folder;
     folder.write("preferences.json", "first");
-    { Launch first(folder.path()); }
+    { PreferencesLaunch first(folder.path()); }
     folder.write("preferences.json", "second");
-    Launch second(folder.path());
+    PreferencesLaunch second(folder.path());
     EXPECT_THAT(second.lines.texts().at(0), HasSubstr("kept aside as preferences.json.damaged-2"));
     EXPECT_EQ(bytesOf(folder.path() / "preferences.json.damaged"), "first");
     EXPECT_EQ(bytesOf(folder.path() / "preferences.json.damaged-2"), "second");
 }
 
-struct UnwritableCase {
+struct UnwritablePreferencesCase {
     std::string name;
     // The folder the store opens; empty when this machine lets the test write anywhere.
     std::function<fs::path(const TemporaryFolder&)> make;
 };
 
-class UnwritablePreferencesTest : public ::testing::TestWithParam<UnwritableCase> {};
+class UnwritablePreferencesTest : public ::testing::TestWithParam<UnwritablePreferencesCase> {};
 
 TEST_P(UnwritablePreferencesTest, ChangesStayInMemoryWithOneErrorLine) {
     TemporaryFolder folder;
     const fs::path data = GetParam().make(folder);
     if (data.empty())
         GTEST_SKIP() << "this user writes into read-only folders";
-    Launch launch(data);
+    PreferencesLaunch launch(data);
     // Read where the folder allows it, else the default: 4 either way.
     EXPECT_EQ(launch.store.getInt("old", 4), 4);
     EXPECT_NO_THROW({
@@ -307,20 +325,21 @@ TEST_P(UnwritablePreferencesTest, ChangesStayInMemoryWithOneErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, UnwritablePreferencesTest,
-    ::testing::Values(UnwritableCase{"read-only folder",
-                                     [](const TemporaryFolder& folder) {
-                                         const fs::path data = folder.path() / "data";
-                                         folder.write("data/preferences.json",
-                                                      R"({"old": {"type": "int", "value": 4}})");
-                                         fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-                                         std::ofstream probe(data / "probe");
-                                         return probe ? fs::path() : data;
-                                     }},
-                      UnwritableCase{"folder under a file",
-                                     [](const TemporaryFolder& folder) {
-                                         folder.write("blocked", "a file, not a folder");
-                                         return folder.path() / "blocked" / "data";
-                                     }}),
+    ::testing::Values(UnwritablePreferencesCase{"read-only folder",
+                                                [](const TemporaryFolder& folder) {
+                                                    const fs::path data = folder.path() / "data";
+                                                    folder.write("data/preferences.json",
+                                                                 R"({"old": {"type": "int", "value": 4}})");
+                                                    fs::permissions(data, fs::perms::owner_read |
+                                                                              fs::perms::owner_exec);
+                                                    std::ofstream probe(data / "probe");
+                                                    return probe ? fs::path() : data;
+                                                }},
+                      UnwritablePreferencesCase{"folder under a file",
+                                                [](const TemporaryFolder& folder) {
+                                                    folder.write("blocked", "a file, not a folder");
+                                                    return folder.path() / "blocked" / "data";
+                                                }}),
     RowName());
 
 } // namespace
