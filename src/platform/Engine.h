@@ -55,6 +55,11 @@ public:
 
     void step(float realDeltaSeconds);
 
+    // Asks the front end to end the app once this frame is over, as closing the window does;
+    // asking again changes nothing.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return *input_; }
@@ -196,6 +201,7 @@ private:
     std::optional<std::string> pendingScene_;
     std::uint64_t pendingSceneFrame_ = 0;
     std::filesystem::path dataFolder_;
+    bool quitRequested_ = false;
 };
 
 } // namespace platform
