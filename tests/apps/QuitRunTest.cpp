@@ -34,7 +34,7 @@ std::string quitScene(const TemporaryFolder& folder, const Json& probe) {
 }
 
 // How often `line` is a whole line of `out`, and where the first one starts.
-std::size_t linesOf(const std::string& out, const std::string& line, std::size_t& first) {
+std::size_t timesOnItsOwnLine(const std::string& out, const std::string& line, std::size_t& first) {
     std::size_t count = 0;
     first = std::string::npos;
     for (std::size_t at = out.find(line + "\n"); at != std::string::npos; at = out.find(line + "\n", at + 1))
@@ -94,9 +94,9 @@ TEST(QuitRunTest, AQuitEndsTheRunAfterItsFrameWithTheDumpAndScreenshot) {
 
         // Once, however often the game asked, and the objects go as when the window is closed.
         std::size_t quit = 0, disabled = 0, destroyed = 0;
-        EXPECT_EQ(linesOf(run.out, "The game quit", quit), 1u) << run.out;
-        EXPECT_EQ(linesOf(run.out, "QuitProbe disabled", disabled), 1u) << run.out;
-        EXPECT_EQ(linesOf(run.out, "QuitProbe destroyed", destroyed), 1u) << run.out;
+        EXPECT_EQ(timesOnItsOwnLine(run.out, "The game quit", quit), 1u) << run.out;
+        EXPECT_EQ(timesOnItsOwnLine(run.out, "QuitProbe disabled", disabled), 1u) << run.out;
+        EXPECT_EQ(timesOnItsOwnLine(run.out, "QuitProbe destroyed", destroyed), 1u) << run.out;
         EXPECT_LT(quit, disabled);
         EXPECT_LT(disabled, destroyed);
     }
