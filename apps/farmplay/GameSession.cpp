@@ -103,6 +103,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     : options_(options), project_(std::move(project)), script_(std::move(script)),
       assets_(contentOf(options)) {
     farm::registerGame(registry_);
+    if (options.moreTypes)
+        options.moreTypes(registry_);
     registry_.resetStatics();
     engine_ = std::make_unique<Engine>(project_, registry_, assets_, seed);
     sounds_ = std::make_unique<SoundLog>(engine_->recordedAudio());

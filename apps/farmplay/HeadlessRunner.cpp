@@ -51,12 +51,19 @@ int runHeadless(const Options& options, std::ostream& errors) {
 
     const double frameSeconds = 1.0 / options.fps;
     const auto frames = static_cast<long long>(std::ceil(options.seconds * options.fps - 1e-9));
-    for (long long frame = 0; frame < frames; ++frame) {
-        session->beginFrame(static_cast<double>(frame) * frameSeconds);
+    long long ran = 0;
+    while (ran < frames) {
+        session->beginFrame(static_cast<double>(ran) * frameSeconds);
         engine.step(static_cast<float>(frameSeconds));
+        ++ran;
+        // The run ends as if --seconds had ended at this frame.
+        if (engine.quitRequested()) {
+            engine.log().info("The game quit");
+            break;
+        }
     }
 
-    if (!session->finish(static_cast<double>(frames) * frameSeconds, problem))
+    if (!session->finish(static_cast<double>(ran) * frameSeconds, problem))
         return fail(errors, problem);
     if (options.screenshotFile && !writeScreenshot(*session, *options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ComponentRegistry;
+}
+
 namespace farmplay {
 
 struct Options {
@@ -30,6 +34,8 @@ struct Options {
     std::optional<std::filesystem::path> contentDir;
     int screenWidth = 1920; // the window's size in window mode
     int screenHeight = 1080;
+    // Component types registered after the game's, by a front end's own tests; no argument sets it.
+    void (*moreTypes)(platform::ComponentRegistry&) = nullptr;
 };
 
 // The options, or a one-line description of what is wrong in `problem`.

@@ -80,8 +80,8 @@ public:
         engine_.screen() = {pixels.width, pixels.height};
     }
 
-    // Until the window is closed or `seconds` have passed (0: no limit), at most `fps` frames a
-    // second; the time of the run's clock at the end.
+    // Until the window is closed, the game quits or `seconds` have passed (0: no limit), at most
+    // `fps` frames a second; the time of the run's clock at the end.
     double run(double seconds, int fps) {
         const Uint64 start = SDL_GetPerformanceCounter();
         double last = 0.0;
@@ -107,6 +107,10 @@ public:
                 const double spare = 1.0 / fps - (secondsSince(start) - frameStart);
                 if (spare > 0.0)
                     SDL_Delay(static_cast<Uint32>(spare * 1000.0));
+            }
+            if (engine_.quitRequested()) {
+                engine_.log().info("The game quit");
+                return secondsSince(start);
             }
             if (seconds > 0.0 && secondsSince(start) >= seconds)
                 return secondsSince(start);

@@ -34,8 +34,10 @@ void InputFeeder::feed(const SDL_Event& event, platform::Input& input) {
             releaseAll(input);
         break;
     case SDL_KEYDOWN:
+        // Android's back key by its scancode too, should a keymap leave it no key code.
         if (!event.key.repeat &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK ||
+             event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
             input.backKey();
         break;
     case SDL_MOUSEBUTTONDOWN:

@@ -56,6 +56,11 @@ public:
 
     void step(float realDeltaSeconds);
 
+    // Asks the front end to end the app once this frame is over, as closing the window does;
+    // asking again changes nothing.
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return *input_; }
@@ -201,6 +206,7 @@ private:
     std::uint64_t pendingSceneFrame_ = 0;
     std::filesystem::path dataFolder_;
     std::unique_ptr<Preferences> preferences_;
+    bool quitRequested_ = false;
 };
 
 } // namespace platform

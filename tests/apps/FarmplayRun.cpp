@@ -65,12 +65,18 @@ const platform::Json& fieldsOf(const platform::Json& object, const std::string& 
 RunResult runFarmplay(const testing_support::TemporaryFolder& folder,
                       const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment) {
+    return runProgram(FARMPLAY_BINARY, folder, arguments, environment);
+}
+
+RunResult runProgram(const std::string& program, const testing_support::TemporaryFolder& folder,
+                     const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment) {
     const auto out = folder.path() / "stdout.txt";
     const auto err = folder.path() / "stderr.txt";
     std::string command = "env";
     for (const auto& [name, value] : environment)
         command += " " + quoted(name + "=" + value);
-    command += " " + quoted(FARMPLAY_BINARY);
+    command += " " + quoted(program);
     for (const std::string& argument : arguments)
         command += " " + quoted(argument);
     command += " > " + quoted(out.string()) + " 2> " + quoted(err.string());

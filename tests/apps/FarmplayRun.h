@@ -25,6 +25,10 @@ struct RunResult {
 RunResult runFarmplay(const testing_support::TemporaryFolder& folder,
                       const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {});
+// The same for another build of farmplay (FARMPLAY_QUIT_PROBE).
+RunResult runProgram(const std::string& program, const testing_support::TemporaryFolder& folder,
+                     const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment = {});
 
 std::string contentsOf(const std::filesystem::path& file);
 

@@ -40,11 +40,18 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     return event;
 }
 
-SDL_Event key(SDL_Keycode code, Uint8 repeat = 0) {
+SDL_Event key(SDL_Keycode code, Uint8 repeat = 0, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = code;
+    event.key.keysym.scancode = scancode;
     event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event keyUp(SDL_Keycode code) {
+    SDL_Event event = key(code);
+    event.type = SDL_KEYUP;
     return event;
 }
 
@@ -159,7 +166,10 @@ TEST(InputFeederTest, EscapeAndAndroidsBackKeyAreTheBackKey) {
     const Case cases[] = {
         {"Escape", key(SDLK_ESCAPE), true},
         {"the back key", key(SDLK_AC_BACK), true},
+        {"the back key by its scancode alone", key(SDLK_UNKNOWN, 0, SDL_SCANCODE_AC_BACK), true},
         {"Escape held down, repeating", key(SDLK_ESCAPE, 1), false},
+        {"the back key held down, repeating", key(SDLK_AC_BACK, 1, SDL_SCANCODE_AC_BACK), false},
+        {"Escape let go", keyUp(SDLK_ESCAPE), false},
         {"Backspace", key(SDLK_BACKSPACE), false},
         {"a letter", key(SDLK_a), false},
     };
@@ -169,6 +179,17 @@ TEST(InputFeederTest, EscapeAndAndroidsBackKeyAreTheBackKey) {
         EXPECT_EQ(fed.feed(c.event).backKeyDown(), c.back);
         EXPECT_FALSE(fed.feeder.quitRequested());
     }
+}
+
+// Holding the key down is one press, however long the repeats go on; the next press is another.
+TEST(InputFeederTest, TheBackKeyIsOncePerPressNotPerRepeat) {
+    Fed fed;
+    EXPECT_TRUE(fed.feed(key(SDLK_ESCAPE)).backKeyDown());
+    for (int repeat = 0; repeat < 3; ++repeat)
+        EXPECT_FALSE(fed.feed(key(SDLK_ESCAPE, 1)).backKeyDown()) << "repeat " << repeat;
+    EXPECT_FALSE(fed.feed(keyUp(SDLK_ESCAPE)).backKeyDown());
+    EXPECT_TRUE(fed.feed(key(SDLK_ESCAPE)).backKeyDown());
+    EXPECT_FALSE(fed.feed(windowEvent(SDL_WINDOWEVENT_RESIZED)).backKeyDown()) << "for one frame only";
 }
 
 TEST(InputFeederTest, ClosingTheWindowOrQuittingEndsThePlayer) {

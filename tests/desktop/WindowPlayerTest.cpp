@@ -1,5 +1,6 @@
 // The window player on a real (virtual) X display: Xvfb picks a free display, xdotool or an input
-// script drags the milk bottle, and the player, given --seconds, closes by itself.
+// script drags the milk bottle, and the player, given --seconds or told by the game to quit,
+// closes by itself.
 
 #include "DesktopSupport.h"
 #include "TestWorld.h"
@@ -201,6 +202,40 @@ TEST_F(WindowPlayerTest, AScriptInPixelsOfTheScreenDragsInASmallerWindowAndStder
     EXPECT_EQ(at[1]["t"], 2.4);
     EXPECT_EQ(at[1]["touchCore"]["selectedItem"], "Milk Bottle");
     EXPECT_EQ(at[1]["touchCore"]["cameraStop"], true);
+}
+
+// The game quits at its 20th frame, long before --seconds: the window closes, the dump and the
+// screenshot are written as at any end, and the objects get their onDisable and onDestroy.
+TEST_F(WindowPlayerTest, AQuitByTheGameClosesTheWindowWithStatusZero) {
+    const Json probe = {{"name", "Probe"}, {"components", {{{"type", "QuitProbe"}, {"quitAtFrame", 20}}}}};
+    const Json camera = {{"name", "Main Camera"},
+                         {"tag", "MainCamera"},
+                         {"transform", {{"position", {0, 0, -10}}}},
+                         {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}}}}};
+    const auto scene = folder_.write("quitting.json", Json{{"objects", {camera, probe}}}.dump());
+    const auto dump = folder_.path() / "dump.json";
+    const auto shot = folder_.path() / "window.png";
+    Child player(FARMPLAY_QUIT_PROBE,
+                 {"--scene", scene.string(), "--screen", "640x360", "--seconds", "60", "--dump",
+                  dump.string(), "--screenshot", shot.string(), "--data-dir",
+                  (folder_.path() / "data").string()},
+                 environment(), folder_.path());
+    ASSERT_TRUE(player.started());
+    const RunResult run = player.wait(40s);
+    ASSERT_EQ(run.status, 0) << "the player crashed, hung or failed: " << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Json ended = Json::parse(contentsOf(dump));
+    const Json* probed = findObject(ended, "Probe");
+    ASSERT_NE(probed, nullptr);
+    EXPECT_EQ((*probed)["components"][0]["fields"]["frames"], 20) << "the window went on after the quit";
+    EXPECT_TRUE(Picture::load(shot)) << "no screenshot of the last frame";
+    const auto quit = run.out.find("The game quit\n");
+    const auto destroyed = run.out.find("QuitProbe destroyed\n");
+    ASSERT_NE(quit, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("QuitProbe disabled\n", quit), std::string::npos) << run.out;
+    EXPECT_GT(destroyed, quit);
+    EXPECT_EQ(run.out.find("The game quit", quit + 1), std::string::npos) << "one line per quit";
 }
 
 } // namespace
