@@ -104,12 +104,12 @@ TEST_F(MilkFactoryRunTest, TheBottleIsCarriedToTheFillerAndFilledWhileTheCowRais
     EXPECT_FALSE(draggable(pour, "Filling Belt/Bottle 0"));
     EXPECT_EQ(object(pour, "Cow Stand/Spot/Daisy").at("parent"), "Cow Stand/Spot");
 
-    const Json& filled = at(full);
-    EXPECT_FLOAT_EQ(coordinate(object(filled, "Filling Belt/Bottle 0/MilkLayer"), "localScale", 1), 1.0f);
-    EXPECT_TRUE(draggable(filled, "Filling Belt/Bottle 0"));
-    EXPECT_FALSE(object(filled, "Filling Belt/Bottle 0/Cap").at("active").get<bool>());
-    EXPECT_FLOAT_EQ(coordinate(object(filled, "Milk Machine/Milk"), "localScale", 1), 0.25f);
-    EXPECT_NEAR(coordinate(object(filled, "Milk Drum/Milk Surface"), "localPosition", 1), 0.16075f, 1e-5f);
+    const Json& fullDump = at(full);
+    EXPECT_FLOAT_EQ(coordinate(object(fullDump, "Filling Belt/Bottle 0/MilkLayer"), "localScale", 1), 1.0f);
+    EXPECT_TRUE(draggable(fullDump, "Filling Belt/Bottle 0"));
+    EXPECT_FALSE(object(fullDump, "Filling Belt/Bottle 0/Cap").at("active").get<bool>());
+    EXPECT_FLOAT_EQ(coordinate(object(fullDump, "Milk Machine/Milk"), "localScale", 1), 0.25f);
+    EXPECT_NEAR(coordinate(object(fullDump, "Milk Drum/Milk Surface"), "localPosition", 1), 0.16075f, 1e-5f);
 }
 
 TEST_F(MilkFactoryRunTest, ThePackedBottleHasItsCapAndHasHoppedOffTheBelt) {
