@@ -64,6 +64,8 @@ protected:
     // Every frame after the routines and tweens: for what follows where they left things.
     virtual void lateUpdate() {}
     virtual void fixedUpdate() {}
+    // Every frame after lateUpdate: immediate-mode drawing over everything (Engine::gui()).
+    virtual void onGui() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // The primary pointer pressed on this object's own collider, is held (every frame after the
