@@ -87,6 +87,9 @@ void Engine::runEach(void (*phase)(Component&)) {
 void Engine::runGui() {
     gui_.beginFrame();
     runEach([](Component& component) {
+        // Most components draw nothing: after their first frame they cost no guarded call.
+        if (!component.drawsGui_)
+            return;
         component.engine().gui().beginComponent();
         Lifecycle::onGui(component);
     });
