@@ -73,6 +73,7 @@ void Engine::step(float realDeltaSeconds) {
     routines_.resumeDue();
     tweens_->advance();
     runEach(&Lifecycle::lateUpdate);
+    runGui();
     processDestroys();
     compactTracked();
     switchSceneIfDue();
@@ -83,6 +84,17 @@ void Engine::runEach(void (*phase)(Component&)) {
     for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
         if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
             phase(*component);
+}
+
+void Engine::runGui() {
+    gui_.beginFrame();
+    runEach([](Component& component) {
+        // Most components draw nothing: after their first frame they cost no guarded call.
+        if (!component.drawsGui_)
+            return;
+        component.engine().gui().beginComponent();
+        Lifecycle::onGui(component);
+    });
 }
 
 void Engine::routePointer() {

@@ -3,13 +3,15 @@
 // services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
 //   none at time scale 0) -> start -> UI presses and clicks -> pointer presses on colliders ->
-//   update -> resume due routines -> advance tweens -> lateUpdate -> destroys -> scene switch.
+//   update -> resume due routines -> advance tweens -> lateUpdate -> onGui (the frame's
+//   immediate-mode drawing, anew each frame) -> destroys -> scene switch.
 // Every call into game code goes through the guard, so a behaviour that throws is reported and
 // the frame goes on.
 
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/GuiPass.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Guard.h"
 #include "platform/scene/MethodArgument.h"
@@ -71,6 +73,9 @@ public:
     Random& random() { return random_; }
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
+    // What components draw in their onGui step this frame, over the world and the UI.
+    GuiPass& gui() { return gui_; }
+    const GuiPass& gui() const { return gui_; }
     // What the touch code asks of the UI: the engine's own UI unless a test gives other answers.
     const UiQueries& ui() const { return *ui_; }
     void setUi(const UiQueries* ui);
@@ -160,6 +165,7 @@ private:
     void runStarts();
     // One step for every started, enabled component, in the order they were made.
     void runEach(void (*phase)(Component&));
+    void runGui();
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);
@@ -184,6 +190,7 @@ private:
     Guard guard_;
     Random random_;
     Screen screen_;
+    GuiPass gui_;
     std::unique_ptr<UiSystem> uiSystem_;
     const UiQueries* ui_;
     RoutineScheduler routines_;

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GuiPass.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PolylineRenderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
@@ -34,6 +35,8 @@ public:
 
     void world(const Camera& camera);
     void ui();
+    // The immediate-mode drawings, the highest depth first, so the lowest lies on top.
+    void gui();
 
 private:
     // A rectangle of the picture (uv from its top left) drawn over four screen corners.
@@ -288,6 +291,25 @@ void Builder::ui() {
         }
     }
 }
+void Builder::gui() {
+    const std::vector<GuiDrawing>& drawings = engine_.gui().drawings();
+    if (drawings.empty())
+        return;
+    std::vector<const GuiDrawing*> byDepth;
+    byDepth.reserve(drawings.size());
+    for (const GuiDrawing& drawing : drawings)
+        byDepth.push_back(&drawing);
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const GuiDrawing* a, const GuiDrawing* b) { return a->depth > b->depth; });
+    for (const GuiDrawing* drawing : byDepth) {
+        const ScreenRect& box = drawing->rect;
+        const Sprite* picture = drawing->sprite.get();
+        begin(picture, picture && picture->pixelSize.y > 0.0f ? box.size().y / picture->pixelSize.y : 1.0f);
+        quad(box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}, {0, 0}, {1, 1},
+             drawing->color);
+        end();
+    }
+}
 } // namespace
 
 void buildDrawList(Engine& engine, DrawList& list) {
@@ -300,6 +322,7 @@ void buildDrawList(Engine& engine, DrawList& list) {
     if (camera)
         builder.world(*camera);
     builder.ui();
+    builder.gui();
 }
 
 } // namespace platform

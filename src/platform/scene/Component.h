@@ -64,6 +64,9 @@ protected:
     // Every frame after the routines and tweens: for what follows where they left things.
     virtual void lateUpdate() {}
     virtual void fixedUpdate() {}
+    // Every frame after lateUpdate: immediate-mode drawing over everything (Engine::gui()). Left
+    // as it is, its first run marks the component as one that draws nothing, and later frames skip it.
+    virtual void onGui() { drawsGui_ = false; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // The primary pointer pressed on this object's own collider, is held (every frame after the
@@ -85,6 +88,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool startedRoutines_ = false; // so that switching off and destroying have routines to stop
+    bool drawsGui_ = true; // has an onGui of its own, as far as the engine knows
     bool destroyed_ = false; // onDestroy ran; the memory goes at the end of the frame
     std::size_t engineIndex_ = 0; // place in the engine's update list
     ListSlot kindSlot_;           // place in the engine's list of cameras, renderers or UI widgets

@@ -40,6 +40,8 @@ std::string_view Lifecycle::stepName(Step step) {
         return "lateUpdate";
     case Step::FixedUpdate:
         return "fixedUpdate";
+    case Step::OnGui:
+        return "onGui";
     case Step::OnDisable:
         return "onDisable";
     case Step::OnDestroy:
@@ -74,6 +76,9 @@ void Lifecycle::run(Component& component, Step step) {
             break;
         case Step::FixedUpdate:
             component.fixedUpdate();
+            break;
+        case Step::OnGui:
+            component.onGui();
             break;
         case Step::OnDisable:
             component.onDisable();
@@ -265,6 +270,8 @@ void Lifecycle::update(Component& component) { run(component, Step::Update); }
 void Lifecycle::lateUpdate(Component& component) { run(component, Step::LateUpdate); }
 
 void Lifecycle::fixedUpdate(Component& component) { run(component, Step::FixedUpdate); }
+
+void Lifecycle::onGui(Component& component) { run(component, Step::OnGui); }
 
 void Lifecycle::pointer(GameObject& object, Pointer step) {
     const Step which = step == Pointer::Down ? Step::PointerDown : step == Pointer::Drag ? Step::PointerDrag : Step::PointerUp;

@@ -32,12 +32,26 @@ public:
     static void update(Component& component);
     static void lateUpdate(Component& component);
     static void fixedUpdate(Component& component);
+    static void onGui(Component& component);
     enum class Pointer { Down, Drag, Up };
     // Sends a pointer step to every enabled component of the object.
     static void pointer(GameObject& object, Pointer step);
 
 private:
-    enum class Step { Awake, OnEnable, Start, Update, LateUpdate, FixedUpdate, OnDisable, OnDestroy, PointerDown, PointerDrag, PointerUp };
+    enum class Step {
+        Awake,
+        OnEnable,
+        Start,
+        Update,
+        LateUpdate,
+        FixedUpdate,
+        OnGui,
+        OnDisable,
+        OnDestroy,
+        PointerDown,
+        PointerDrag,
+        PointerUp
+    };
 
     static void run(Component& component, Step step);
     static void wake(Component& component);
