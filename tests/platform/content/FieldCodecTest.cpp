@@ -135,7 +135,7 @@ struct Row {
     Same same;
 };
 
-const std::string art = "art/example/farm-panorama.svg";
+const std::string panoramaArt = "art/example/farm-panorama.svg";
 
 std::vector<Row> rows() {
     return {
@@ -153,9 +153,9 @@ std::vector<Row> rows() {
         {"layer", R"("Character_Layer")", R"("Character_Layer")", same(&Every::layer)},
         {"mask", R"(["UI", "Water"])", R"(["Water", "UI"])", same(&Every::mask)},
         {"all", R"("everything")", R"("everything")", same(&Every::all)},
-        {"picture", "\"" + art + "\"", "\"" + art + "\"", same(&Every::picture)},
-        {"shapedPicture", R"({"art": ")" + art + R"(", "pivot": [0.5, 0], "pixelsPerUnit": 50})",
-         R"({"art": ")" + art + R"(", "pivot": [0.5, 0], "pixelsPerUnit": 50})", same(&Every::shapedPicture)},
+        {"picture", "\"" + panoramaArt + "\"", "\"" + panoramaArt + "\"", same(&Every::picture)},
+        {"shapedPicture", R"({"art": ")" + panoramaArt + R"(", "pivot": [0.5, 0], "pixelsPerUnit": 50})",
+         R"({"art": ")" + panoramaArt + R"(", "pivot": [0.5, 0], "pixelsPerUnit": 50})", same(&Every::shapedPicture)},
         {"noPicture", "null", "null", same(&Every::noPicture)},
         {"prefab", R"("templates/crate.json")", R"("templates/crate.json")", same(&Every::prefab)},
         {"sound", R"("sounds/tap.wav")", R"("sounds/tap.wav")", same(&Every::sound)},

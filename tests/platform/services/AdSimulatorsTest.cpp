@@ -11,15 +11,15 @@ namespace {
 using namespace platform;
 
 constexpr int screenWidth = 800, screenHeight = 600;
-constexpr double frame = 0.1;
+constexpr double frameSeconds = 0.1;
 
 class AdSimulatorsTest : public testing::Test {
 protected:
     AdSimulatorsTest() { log.addSink(lines); }
 
     void run(double seconds) {
-        for (int frames = int(seconds / frame + 0.5); frames > 0; --frames)
-            ads.advance(frame, screenWidth, screenHeight);
+        for (int frames = int(seconds / frameSeconds + 0.5); frames > 0; --frames)
+            ads.advance(frameSeconds, screenWidth, screenHeight);
     }
     // A press and a lift of the mouse on the panel's close button.
     void pressClose() {
@@ -75,8 +75,8 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
         SimulatedAds fresh(log);
         PlacementVideoAds& kesto = fresh.placementVideo;
         kesto.initialize("1", false);
-        for (double t = 0; t < c.initializedFor - 1e-9; t += frame)
-            fresh.advance(frame, screenWidth, screenHeight);
+        for (double t = 0; t < c.initializedFor - 1e-9; t += frameSeconds)
+            fresh.advance(frameSeconds, screenWidth, screenHeight);
         std::vector<VideoResult> results;
         kesto.show("rewardedVideo", [&](VideoResult result) { results.push_back(result); });
         EXPECT_TRUE(results.empty()) << "not inside show()";
@@ -84,8 +84,8 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
             ASSERT_TRUE(fresh.overlay.panelShown());
             EXPECT_EQ(fresh.overlay.panel()->kind, ServiceOverlay::PanelKind::Video);
             EXPECT_FALSE(kesto.isReady("rewardedVideo")) << "not ready while it shows";
-            for (double t = 0; t < c.watched - 1e-9; t += frame)
-                fresh.advance(frame, screenWidth, screenHeight);
+            for (double t = 0; t < c.watched - 1e-9; t += frameSeconds)
+                fresh.advance(frameSeconds, screenWidth, screenHeight);
             const ScreenRect close =
                 ServiceOverlay::layout(screenWidth, screenHeight, BannerPosition::Top).close;
             fresh.overlay.pointerDown(0, close.min + Vec2(2.0f));
@@ -93,7 +93,7 @@ TEST_F(AdSimulatorsTest, KestoGivesTheVideosResultWhenItsPanelCloses) {
             EXPECT_FALSE(fresh.overlay.panelShown());
             EXPECT_TRUE(results.empty()) << "not inside the input event";
         }
-        fresh.advance(frame, screenWidth, screenHeight);
+        fresh.advance(frameSeconds, screenWidth, screenHeight);
         EXPECT_EQ(results, std::vector<VideoResult>{*c.expected});
     }
 }
@@ -103,15 +103,15 @@ TEST_F(AdSimulatorsTest, TheVideoPanelCountsDownBeforeItsCloseButtonWorks) {
     run(2.0);
     std::vector<VideoResult> results;
     ads.placementVideo.show("", [&](VideoResult result) { results.push_back(result); });
-    run(SimulatedPlacementVideo::closeAfterSeconds - frame);
+    run(SimulatedPlacementVideo::closeAfterSeconds - frameSeconds);
     EXPECT_FALSE(ads.describe()["panel"]["closable"].get<bool>());
     pressClose();
-    run(frame);
+    run(frameSeconds);
     EXPECT_TRUE(ads.overlay.panelShown()) << "the close button is not there yet";
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(ads.describe()["panel"]["closable"].get<bool>());
     pressClose();
-    run(frame);
+    run(frameSeconds);
     EXPECT_FALSE(ads.overlay.panelShown());
     EXPECT_EQ(results, std::vector<VideoResult>{VideoResult::Skipped});
 }
@@ -122,11 +122,11 @@ TEST_F(AdSimulatorsTest, AShownKestoPlacementReloadsByItselfAWhileAfterItCloses)
     ads.placementVideo.show("", {});
     run(SimulatedPlacementVideo::closeAfterSeconds);
     pressClose();
-    run(frame);
+    run(frameSeconds);
     EXPECT_FALSE(ads.placementVideo.isReady(""));
-    run(SimulatedPlacementVideo::reloadSeconds - frame);
+    run(SimulatedPlacementVideo::reloadSeconds - frameSeconds);
     EXPECT_FALSE(ads.placementVideo.isReady(""));
-    run(frame);
+    run(frameSeconds);
     EXPECT_TRUE(ads.placementVideo.isReady(""));
 }
 
@@ -135,18 +135,18 @@ TEST_F(AdSimulatorsTest, TheMurrelInterstitialLoadsShowsAndLoadsAgain) {
     murrel.showInterstitial("Murrel");
     EXPECT_FALSE(ads.overlay.panelShown()) << "never asked to load";
     murrel.loadInterstitial("Murrel");
-    run(SimulatedMediation::interstitialLoadSeconds - frame);
+    run(SimulatedMediation::interstitialLoadSeconds - frameSeconds);
     murrel.showInterstitial("Murrel");
     EXPECT_FALSE(ads.overlay.panelShown()) << "still loading";
     EXPECT_EQ(ads.describe()["murrel"]["interstitial"], "loading");
-    run(frame);
+    run(frameSeconds);
     EXPECT_EQ(ads.describe()["murrel"]["interstitial"], "loaded");
     murrel.showInterstitial("Murrel");
     ASSERT_TRUE(ads.overlay.panelShown());
     EXPECT_EQ(ads.overlay.panel()->title, "Murrel interstitial");
     EXPECT_EQ(ads.describe()["murrel"]["interstitial"], "showing");
     pressClose();
-    run(frame);
+    run(frameSeconds);
     EXPECT_EQ(ads.describe()["murrel"]["interstitial"], "loading");
     run(SimulatedMediation::interstitialLoadSeconds);
     EXPECT_EQ(ads.describe()["murrel"]["interstitial"], "loaded");
@@ -176,11 +176,11 @@ TEST_F(AdSimulatorsTest, ObrixIsAvailableAfterLoadingAndAgainAfterPlaying) {
     EXPECT_FALSE(obrix.isAvailable("p1")) << "loaded before initialize";
     obrix.initialize("app");
     obrix.load("p1");
-    run(SimulatedPartnerVideo::loadSeconds - frame);
+    run(SimulatedPartnerVideo::loadSeconds - frameSeconds);
     EXPECT_FALSE(obrix.isAvailable("p1"));
     obrix.play("p1");
     EXPECT_FALSE(ads.overlay.panelShown());
-    run(frame);
+    run(frameSeconds);
     EXPECT_TRUE(obrix.isAvailable("p1"));
     EXPECT_FALSE(obrix.isAvailable("other"));
     obrix.play("p1");
@@ -188,7 +188,7 @@ TEST_F(AdSimulatorsTest, ObrixIsAvailableAfterLoadingAndAgainAfterPlaying) {
     EXPECT_FALSE(obrix.isAvailable("p1"));
     run(SimulatedPartnerVideo::closeAfterSeconds);
     pressClose();
-    run(frame);
+    run(frameSeconds);
     EXPECT_FALSE(ads.overlay.panelShown());
     run(SimulatedPartnerVideo::loadSeconds);
     EXPECT_TRUE(obrix.isAvailable("p1"));
@@ -204,7 +204,7 @@ TEST_F(AdSimulatorsTest, AnAdAskedForWhileAnotherShowsIsNotShown) {
     ads.mediation.showInterstitial("Murrel");
     std::vector<VideoResult> results;
     ads.placementVideo.show("", [&](VideoResult result) { results.push_back(result); });
-    run(frame);
+    run(frameSeconds);
     EXPECT_EQ(ads.overlay.panel()->title, "Murrel interstitial");
     EXPECT_EQ(results, std::vector<VideoResult>{VideoResult::Failed});
     EXPECT_TRUE(
@@ -237,7 +237,7 @@ TEST_F(AdSimulatorsTest, EveryLineIsAtInfoLevel) {
     ads.placementVideo.initialize("2", true);
     ads.mediation.showInterstitial("Murrel");
     ads.partnerVideo.play("p");
-    run(frame);
+    run(frameSeconds);
     ASSERT_FALSE(lines.lines.empty());
     for (const LogLine& line : lines.lines)
         EXPECT_EQ(line.level, LogLevel::Info) << line.text;
