@@ -42,7 +42,7 @@ void makeCall(Engine& engine, const CallAt& call) {
     }
     for (const auto& component : object->components())
         if (type->isInstance && type->isInstance(*component)) {
-            if (!engine.registry().call(engine.guard(), "call", *component, call.method))
+            if (!engine.callMethod("call", *component, call.method))
                 engine.log().warning(where.str() + call.type + " has no method \"" + call.method + "\"");
             return;
         }

@@ -80,14 +80,17 @@ std::string ComponentRegistry::nameOf(const Component& component) const {
     return status == 0 ? readable.get() : typeid(component).name();
 }
 
-bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {
+const MethodInfo* ComponentRegistry::methodOf(const Component& component, std::string_view method) const {
     const ComponentType* type = typeOf(component);
-    return type && type->findMethod(method);
+    return type ? type->findMethod(method) : nullptr;
+}
+
+bool ComponentRegistry::hasMethod(const Component& component, std::string_view method) const {
+    return methodOf(component, method) != nullptr;
 }
 
 bool ComponentRegistry::call(Component& component, std::string_view method, const MethodArgument& argument) const {
-    const ComponentType* type = typeOf(component);
-    const MethodInfo* info = type ? type->findMethod(method) : nullptr;
+    const MethodInfo* info = methodOf(component, method);
     if (!info)
         return false;
     info->call(component, argument);
@@ -96,9 +99,10 @@ bool ComponentRegistry::call(Component& component, std::string_view method, cons
 
 bool ComponentRegistry::call(Guard& guard, std::string_view what, Component& component,
                              std::string_view method, const MethodArgument& argument) const {
-    if (!hasMethod(component, method))
+    const MethodInfo* info = methodOf(component, method);
+    if (!info)
         return false;
-    guard.run(component.objectId(), what, method, [&] { call(component, method, argument); });
+    guard.run(component.objectId(), what, method, [&] { info->call(component, argument); });
     return true;
 }
 

@@ -157,6 +157,8 @@ public:
     void resetStatics() const;
 
 private:
+    // The method scene data can call by this name on the component's registered type, if any.
+    const MethodInfo* methodOf(const Component& component, std::string_view method) const;
     ComponentType& addType(std::string name, std::type_index type, std::string_view baseName);
 
     std::vector<std::unique_ptr<ComponentType>> types_;
