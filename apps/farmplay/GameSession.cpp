@@ -177,6 +177,13 @@ void GameSession::draw(DrawList& list) {
     services_->drawOver(list);
 }
 
+bool GameSession::quitAsked() {
+    if (!engine_->quitRequested())
+        return false;
+    engine_->log().info("The game quit");
+    return true;
+}
+
 Json GameSession::dump() const {
     Json scene = dumpScene(*engine_);
     scene["sounds"] = sounds_->entries();

@@ -47,6 +47,8 @@ public:
     void playThrough(platform::AudioBackend* speakers);
     // The frame as the player sees it: the game and its UI, then the services' banner and panel.
     void draw(platform::DrawList& list);
+    // True once game code has asked to quit, logged as it is seen: the run ends after this frame.
+    bool quitAsked();
 
     platform::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }

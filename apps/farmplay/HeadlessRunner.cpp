@@ -57,10 +57,8 @@ int runHeadless(const Options& options, std::ostream& errors) {
         engine.step(static_cast<float>(frameSeconds));
         ++ran;
         // The run ends as if --seconds had ended at this frame.
-        if (engine.quitRequested()) {
-            engine.log().info("The game quit");
+        if (session->quitAsked())
             break;
-        }
     }
 
     if (!session->finish(static_cast<double>(ran) * frameSeconds, problem))

@@ -108,10 +108,8 @@ public:
                 if (spare > 0.0)
                     SDL_Delay(static_cast<Uint32>(spare * 1000.0));
             }
-            if (engine_.quitRequested()) {
-                engine_.log().info("The game quit");
+            if (session_.quitAsked())
                 return secondsSince(start);
-            }
             if (seconds > 0.0 && secondsSince(start) >= seconds)
                 return secondsSince(start);
         }
