@@ -37,12 +37,6 @@ std::string quarters(int width, int height) {
            h + "\" fill=\"#ffff00\"/></svg>";
 }
 
-void expectColour(Offscreen& screen, int x, int y, const std::string& hex, const char* what) {
-    const Rgba pixel = screen.at(x, y);
-    EXPECT_TRUE(near(pixel, hex)) << what << " at (" << x << ", " << y << ") is " << describe(pixel)
-                                  << ", not " << hex;
-}
-
 TEST(DrawListRendererTest, FlatColoursOverTheBackgroundCountFromTheBottomLeft) {
     Offscreen screen(200, 100);
     DrawListRenderer drawer(screen.renderer(), screen.log);

@@ -60,9 +60,7 @@ public:
     }
 
     void expectColour(int x, int y, const std::string& hex, const std::string& what) {
-        const Rgba pixel = screen.at(x, y);
-        EXPECT_TRUE(near(pixel, hex, 6))
-            << what << " at (" << x << ", " << y << ") is " << describe(pixel) << ", not " << hex;
+        desktop_testing::expectColour(screen, x, y, hex, what, 6);
     }
 
     TestWorld world;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace desktop_testing {
 
@@ -47,6 +48,14 @@ private:
     std::unique_ptr<farmsdl::VideoSystem> video_;
     std::unique_ptr<farmsdl::OffscreenCanvas> canvas_;
 };
+
+// The canvas's pixel at (x, y) from the bottom left is `hex`, within `tolerance` per channel.
+inline void expectColour(Offscreen& screen, int x, int y, const std::string& hex, const std::string& what,
+                         int tolerance = 24) {
+    const Rgba pixel = screen.at(x, y);
+    EXPECT_TRUE(near(pixel, hex, tolerance))
+        << what << " at (" << x << ", " << y << ") is " << describe(pixel) << ", not " << hex;
+}
 
 // A rectangle of the picture as the engine's draw list gives it: corners from the bottom left,
 // uv from the picture's top left, two triangles.
