@@ -3,9 +3,11 @@
 #include "activities/ActivityComponents.h"
 #include "characters/CharacterComponents.h"
 #include "core/CoreComponents.h"
+#include "flow/FlowComponents.h"
 #include "persistence/PersistenceComponents.h"
 #include "platform/EngineComponents.h"
 #include "props/PropComponents.h"
+#include "rewards/RewardComponents.h"
 #include "services/ServiceComponents.h"
 
 namespace farm {
@@ -18,6 +20,8 @@ void registerGame(platform::ComponentRegistry& registry) {
     registerPropComponents(registry);
     registerPersistenceComponents(registry);
     registerActivityComponents(registry);
+    registerFlowComponents(registry);
+    registerRewardComponents(registry);
 }
 
 } // namespace farm

@@ -1,0 +1,9 @@
+#include "rewards/RewardComponents.h"
+
+namespace farm {
+
+void registerRewardComponents(platform::ComponentRegistry& registry) {
+    (void)registry;
+}
+
+} // namespace farm
