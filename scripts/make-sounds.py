@@ -53,6 +53,15 @@ def melody(notes, step):
     return samples
 
 
+def tune(notes, bass, step):
+    """A bouncy title tune over a plucked bass, one bass note to two of the tune; it loops on the beat."""
+    top = melody(notes, step)
+    low = []
+    for frequency in bass:
+        low += tone(2 * step, [(frequency, 1.0), (frequency * 3, 0.1)], decay=5)
+    return [a + 0.6 * b for a, b in zip(top, low)]
+
+
 def water(seconds, seed=11):
     """Running water that loops: soft noise with small bubbles, none of them cut by the loop's end."""
     count = int(seconds * RATE)
@@ -101,6 +110,13 @@ SOUNDS = {
     "egg-crack": lambda: tone(0.05, [(1800, 0.3)], decay=60, noise=0.9) + tone(0.06, [(1500, 0.3)], decay=50, noise=0.9)
     + tone(0.3, [(1318.5, 1.0), (1975.5, 0.4)], glide=1.3, decay=10),
     "door-shut": lambda: tone(0.18, [(180, 1.0), (90, 0.6)], glide=0.7, decay=22, noise=0.25),
+    "door-open": lambda: tone(0.3, [(240, 0.6), (360, 0.3)], glide=1.6, attack=0.03, decay=9, noise=0.15)
+    + tone(0.12, [(660, 1.0), (990, 0.3)], decay=25),
+    "title-music": lambda: tune(
+        [523.25, 659.25, 784.0, 659.25, 880.0, 784.0, 659.25, 587.33, 523.25, 587.33, 659.25, 523.25],
+        [130.81, 196.0, 174.61, 196.0, 130.81, 196.0],
+        0.2,
+    ),
 }
 
 if __name__ == "__main__":
