@@ -1,5 +1,6 @@
 // Normal play of every scene of the catalogue, headless: a scripted child picks up every item of
-// the opening view and lets it go where it fits, then pans the scene to one end and the other.
+// the opening view and lets it go where it fits, then pans the scene to one end and the other; in the
+// scenes of the game's shell it presses their buttons and keys instead.
 // The game must log nothing but its info diagnostics on the way; the dump's log has the levels.
 
 #include "CaseName.h"
@@ -44,8 +45,27 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // bottle back onto the belt, which refuses it. Hen shed: both incubator doors tapped open, the four
 // eggs from the nest into the four spots (the nest's eggs settling at the start count too), start
 // pressed, and a hatched chick carried onto the floor.
-// Example: pans only.
+// Example: pans only. Title: a tap on the logo, a drag across the meadow, then the play button.
+// Selection: the privacy page opened (the back key then asks nothing) and closed, the quit
+// question asked by the back key and answered no, each locked place's video offer declined (the
+// first after a watch with no video ready), then the crop field through the loading screen.
+// Loading screen: taps on the bar and the tractor while it fills and leads on to the title.
 const ChildPlay plays[] = {
+    {.scene = "1.MainScene",
+     .script = "child-title.json",
+     .seconds = 5.0,
+     .dropsIntoAreas = 0,
+     .cameraX = 0.0f},
+    {.scene = "2.SelectionScene",
+     .script = "child-selection.json",
+     .seconds = 8.5,
+     .dropsIntoAreas = 0,
+     .cameraX = 0.0f},
+    {.scene = "LoadingScene",
+     .script = "child-loading.json",
+     .seconds = 3.0,
+     .dropsIntoAreas = 0,
+     .cameraX = 0.0f},
     {.scene = "3.CropFieldScene",
      .script = "child-crop-field.json",
      .seconds = 4.0,
