@@ -44,7 +44,8 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // filling belt, a cow onto the stand, the filled bottle onto the packing station and the capped
 // bottle back onto the belt, which refuses it. Hen shed: both incubator doors tapped open, the four
 // eggs from the nest into the four spots (the nest's eggs settling at the start count too), start
-// pressed, and a hatched chick carried onto the floor.
+// pressed, and a hatched chick carried onto the floor. In each farm scene the door is tapped open
+// and shut again.
 // Example: pans only. Title: a tap on the logo, a drag across the meadow, then the play button.
 // Selection: the privacy page opened (the back key then asks nothing) and closed, the quit
 // question asked by the back key and answered no, each locked place's video offer declined (the
@@ -68,7 +69,7 @@ const ChildPlay plays[] = {
      .cameraX = 0.0f},
     {.scene = "3.CropFieldScene",
      .script = "child-crop-field.json",
-     .seconds = 4.0,
+     .seconds = 4.5,
      .dropsIntoAreas = 3,
      .cameraX = -8.4f},
     {.scene = "Sandbox",
