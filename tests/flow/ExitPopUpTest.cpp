@@ -114,6 +114,20 @@ TEST_F(ExitPopUpTest, TheBackKeyWhileThePrivacyPageIsOpenLeavesItClosed) {
     EXPECT_TRUE(popupOpen());
 }
 
+// The test is on the key being held: a key still held when the page closes opens the popup.
+TEST_F(ExitPopUpTest, AKeyStillHeldWhenThePrivacyPageClosesOpensIt) {
+    click("openPolicy");
+    world.input().backKeyPress();
+    world.step(3);
+    EXPECT_TRUE(popupClosed());
+    click("closePolicy");
+    world.step();
+    EXPECT_TRUE(popupOpen());
+    world.input().backKeyRelease();
+    world.step();
+    EXPECT_EQ(world.log().count(exitLine), 1u);
+}
+
 TEST_F(ExitPopUpTest, YesClicksAndQuits) {
     backKey();
     clickIn("yes");
