@@ -1,5 +1,6 @@
 #include "flow/ExitPopUp.h"
 
+#include "flow/SceneObjects.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
@@ -7,10 +8,6 @@
 namespace farm {
 
 namespace {
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* found = object.get())
-        found->setActive(active);
-}
 bool isOpen(const Ref<GameObject>& object) {
     const GameObject* found = object.get();
     return found && found->activeSelf();
@@ -18,8 +15,8 @@ bool isOpen(const Ref<GameObject>& object) {
 } // namespace
 
 void ExitPopUp::start() {
-    setActive(ExitPopBg, false);
-    setActive(blackTexture, false);
+    setActiveIfAny(ExitPopBg, false);
+    setActiveIfAny(blackTexture, false);
 }
 
 // Held, not just pressed: the popup opens in the first frame of the press, and while it is open
@@ -28,10 +25,9 @@ void ExitPopUp::update() {
     if (!input().backKeyHeld() || !ExitPopBg || isOpen(ExitPopBg) || isOpen(pp_Page))
         return;
     log().info("Exit Button Pressed");
-    setActive(ExitPopBg, true);
-    setActive(blackTexture, true);
-    for (const Ref<GameObject>& hidden : arrayOfButtonsToHide)
-        setActive(hidden, false);
+    setActiveIfAny(ExitPopBg, true);
+    setActiveIfAny(blackTexture, true);
+    setAllActive(arrayOfButtonsToHide, false);
 }
 
 void ExitPopUp::YesButton() {
@@ -41,10 +37,9 @@ void ExitPopUp::YesButton() {
 
 void ExitPopUp::NoButton() {
     playClick();
-    setActive(ExitPopBg, false);
-    setActive(blackTexture, false);
-    for (const Ref<GameObject>& hidden : arrayOfButtonsToHide)
-        setActive(hidden, true);
+    setActiveIfAny(ExitPopBg, false);
+    setActiveIfAny(blackTexture, false);
+    setAllActive(arrayOfButtonsToHide, true);
 }
 
 void ExitPopUp::playClick() {

@@ -1,6 +1,7 @@
 #include "flow/GoToNextSceneDirect.h"
 
 #include "core/SoundManager.h"
+#include "flow/SceneObjects.h"
 #include "flow/SplashController.h"
 #include "persistence/StateSaverAndLoader.h"
 #include "platform/Engine.h"
@@ -36,9 +37,7 @@ void GoToNextSceneDirect::GoToNextScene() {
     if (isUseSaving)
         if (StateSaverAndLoader* saver = StateSaverAndLoader::instance.get())
             saver->SaveTheState();
-    for (const Ref<GameObject>& hidden : arrayOfButtonsToHide)
-        if (GameObject* object = hidden.get())
-            object->setActive(false);
+    setAllActive(arrayOfButtonsToHide, false);
     if (SplashController* curtain = SplashController::instance.get())
         curtain->CloseSplash();
     if (showAdNext)

@@ -1,16 +1,8 @@
 #include "flow/PrivacyPolicy.h"
 
+#include "flow/SceneObjects.h"
+
 namespace farm {
-
-using namespace platform;
-
-namespace {
-void setAllActive(const std::vector<Ref<GameObject>>& objects, bool active) {
-    for (const Ref<GameObject>& object : objects)
-        if (GameObject* found = object.get())
-            found->setActive(active);
-}
-} // namespace
 
 void PrivacyPolicy::OnEnablePolicy() {
     setAllActive(arrayOfButtonsToHide, false);

@@ -1,5 +1,6 @@
 #include "flow/RateUsScript.h"
 
+#include "flow/SceneObjects.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
 #include "platform/content/Preferences.h"
@@ -47,8 +48,7 @@ void RateUsScript::ShowRateUsPopUp() {
         return;
     backdrop->raycastTarget = true;
     engine().tweens().color(*backdrop, Color{1.0f, 1.0f, 1.0f, 0.5f}, fadeSeconds).onComplete(*this, [this] {
-        if (GameObject* popup = rateUsPopUp.get())
-            popup->setActive(true);
+        setActiveIfAny(rateUsPopUp, true);
         engine().time().setTimeScale(0.0f);
     });
 }
@@ -61,8 +61,7 @@ void RateUsScript::HideRateUs() {
         tweens.kill(*backdrop);
         tweens.color(*backdrop, Color{1.0f, 1.0f, 1.0f, 0.0f}, fadeSeconds);
     }
-    if (GameObject* popup = rateUsPopUp.get())
-        popup->setActive(false);
+    setActiveIfAny(rateUsPopUp, false);
 }
 
 void RateUsScript::rateUsButton() {

@@ -1,6 +1,7 @@
 #include "rewards/RewardedVideo.h"
 
 #include "flow/GoToNextSceneDirect.h"
+#include "flow/SceneObjects.h"
 #include "platform/Engine.h"
 #include "platform/content/Preferences.h"
 #include "platform/services/Services.h"
@@ -24,11 +25,6 @@ int resultCode(VideoResult result) {
     }
     return RewardedVideo::Failed;
 }
-
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* found = object.get())
-        found->setActive(active);
-}
 } // namespace
 
 void RewardedVideo::start() {
@@ -48,15 +44,13 @@ void RewardedVideo::update() {
 }
 
 void RewardedVideo::ShowVideoAdPopUp() {
-    setActive(VideoAdPopUp, true);
-    for (const Ref<GameObject>& hidden : arrayOfButtonsToHide)
-        setActive(hidden, false);
+    setActiveIfAny(VideoAdPopUp, true);
+    setAllActive(arrayOfButtonsToHide, false);
 }
 
 void RewardedVideo::OnNoButtonPressed() {
-    setActive(VideoAdPopUp, false);
-    for (const Ref<GameObject>& hidden : arrayOfButtonsToHide)
-        setActive(hidden, true);
+    setActiveIfAny(VideoAdPopUp, false);
+    setAllActive(arrayOfButtonsToHide, true);
 }
 
 void RewardedVideo::OnPressed() {
@@ -71,12 +65,12 @@ void RewardedVideo::OnPressed() {
         });
         return;
     }
-    setActive(nointernet, true);
+    setActiveIfAny(nointernet, true);
     invoke("turnoffimage", noticeSeconds);
 }
 
 void RewardedVideo::turnoffimage() {
-    setActive(nointernet, false);
+    setActiveIfAny(nointernet, false);
 }
 
 void RewardedVideo::HandleShowResult(int result) {
