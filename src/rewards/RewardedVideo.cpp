@@ -61,7 +61,8 @@ void RewardedVideo::OnPressed() {
         // The result may come after the scene has gone; then there is no button left to unlock.
         videos->show(placementId, [self = Ref<RewardedVideo>(this)](VideoResult result) {
             if (RewardedVideo* alive = self.get())
-                alive->HandleShowResult(resultCode(result));
+                alive->engine().guard().run(*alive, "video result",
+                                            [&] { alive->HandleShowResult(resultCode(result)); });
         });
         return;
     }
