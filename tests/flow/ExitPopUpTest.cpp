@@ -149,3 +149,42 @@ TEST_F(ExitPopUpTest, NoClicksClosesAndBringsTheButtonsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Scene files and the runner reach these by name; a misspelt registration leaves a button dead.
+TEST(PopupNamesTest, EveryFieldAndOperationIsRegisteredByItsName) {
+    struct Case {
+        const char* type;
+        std::vector<const char*> fields;
+        std::vector<const char*> methods;
+    };
+    const Case cases[] = {
+        {"GoToNextSceneDirect",
+         {"arrayOfButtonsToHide", "nextSceneName", "showAdNext", "isUseSaving"},
+         {"GoToNextScene", "ShowAds"}},
+        {"ExitPopUp",
+         {"ExitPopBg", "blackTexture", "arrayOfButtonsToHide", "pp_Page", "buttonAudioSource",
+          "buttonClickSound"},
+         {"YesButton", "NoButton"}},
+        {"PrivacyPolicy", {"arrayOfButtonsToHide"}, {"OnEnablePolicy", "OnDisablePolicy"}},
+        {"RateUsScript",
+         {"blackTexture", "rateUsPopUp", "isCounterBased", "afterHowMuchIteration"},
+         {"ShowRateUsPopUp", "rateUsButton", "WillRateUsLaterButton", "HideRateUs"}},
+        {"RewardedVideo",
+         {"arrayOfButtonsToHide", "videoIcon", "VideoAdPopUp", "nointernet"},
+         {"ShowVideoAdPopUp", "OnPressed", "OnNoButtonPressed", "turnoffimage", "HandleShowResult"}},
+    };
+    TestWorld launch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const platform::ComponentType* type = launch.registry().find(c.type);
+        ASSERT_NE(type, nullptr);
+        for (const char* field : c.fields)
+            EXPECT_NE(type->findField(field), nullptr) << field;
+        for (const char* method : c.methods)
+            EXPECT_NE(type->findMethod(method), nullptr) << method;
+    }
+}
+
+} // namespace

@@ -213,6 +213,23 @@ TEST_F(RewardedVideoTest, OnlyAFinishedVideoUnlocks) {
     }
 }
 
+// Called by name, as a scene file or the runner does, the result takes the values 0 failed,
+// 1 skipped and 2 finished.
+TEST_F(RewardedVideoTest, TheResultByNameTakesFailedSkippedFinishedAsZeroOneTwo) {
+    const std::string lines[] = {failedLine, skippedLine, finishedLine};
+    for (int result = 0; result <= 2; ++result) {
+        SCOPED_TRACE(result);
+        world.engine().preferences().deleteAll();
+        world.log().lines.clear();
+        open();
+        EXPECT_TRUE(world.engine().callMethod("test", *piece("locked")->getComponent<RewardedVideo>(),
+                                              "HandleShowResult", result));
+        world.step();
+        EXPECT_EQ(world.log().count(lines[result]), 1u);
+        EXPECT_EQ(isUnlocked("locked"), result == RewardedVideo::Finished);
+    }
+}
+
 TEST_F(RewardedVideoTest, AfterAFinishedVideoTheNextPressLeadsOn) {
     open();
     videoReady();
