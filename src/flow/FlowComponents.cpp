@@ -1,6 +1,12 @@
 #include "flow/FlowComponents.h"
 
+#include "flow/LoadingScene.h"
+#include "flow/MainScene.h"
+#include "flow/ScreenFader.h"
+#include "flow/SelectionScene.h"
 #include "flow/SplashController.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Ui.h"
 
 namespace farm {
 
@@ -12,6 +18,28 @@ void registerFlowComponents(platform::ComponentRegistry& registry) {
         .method("OpenSplash", &SplashController::OpenSplash)
         .method("CloseSplash", &SplashController::CloseSplash);
     registry.addStaticsReset(&SplashController::resetStatics);
+
+    registry.add<LoadingScene>("LoadingScene")
+        .field("LoadingBar", &LoadingScene::LoadingBar)
+        .field("percentageText", &LoadingScene::percentageText)
+        .field("iconToMove", &LoadingScene::iconToMove)
+        .field("startingPosition", &LoadingScene::startingPosition)
+        .field("endingPosition", &LoadingScene::endingPosition)
+        .method("LoadScene", &LoadingScene::LoadSceneByNumber)
+        .method("goToNextScene", &LoadingScene::goToNextScene)
+        .method("showRandomAd", &LoadingScene::showRandomAdHere);
+    registry.addStaticsReset(&LoadingScene::resetStatics);
+
+    registry.add<ScreenFader>("ScreenFader")
+        .field("FadingTexture", &ScreenFader::FadingTexture)
+        .field("FadingSpeed", &ScreenFader::FadingSpeed)
+        .method("sceneLoaded", &ScreenFader::sceneLoaded);
+    registry.addStaticsReset(&ScreenFader::resetStatics);
+
+    registry.add<MainScene>("MainScene").field("bgMusicInstance", &MainScene::bgMusicInstance);
+    registry.addStaticsReset(&MainScene::resetStatics);
+
+    registry.add<SelectionScene>("SelectionScene");
 
     // The popups.
 }

@@ -1,0 +1,108 @@
+#pragma once
+// A content folder of the game's own scene catalogue for the scene flow's tests: the eight
+// numbered scenes and the loading screen, each an empty marker scene until a test writes its own,
+// with two flat pictures and the game's sounds.
+
+#include "TestWorld.h"
+
+#include "platform/content/Json.h"
+#include "platform/services/Services.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace flow_stage {
+
+using namespace testing_support;
+using platform::Json;
+
+inline const std::array<std::string, 9> stageScenes = {
+    "1.MainScene",        "2.SelectionScene", "3.CropFieldScene",      "4.FarmHouseScene", "5.CowBarnScene",
+    "6.HorseStableScene", "7.HenShedIndoor",  "8.HenShedOutdoorScene", "LoadingScene"};
+
+inline std::string sceneFileOf(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
+
+// A picture of this size in pixels, 100 to a world unit.
+inline std::string flatPicture(int width, int height) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\"><rect width=\"100%\" height=\"100%\" fill=\"#8a5\"/></svg>";
+}
+
+class FlowContent {
+public:
+    FlowContent() {
+        Json project = readJsonFile(contentFolder() / "project.json", "project.json");
+        Json scenes = Json::array();
+        for (const std::string& name : stageScenes) {
+            scenes.push_back({{"name", name}, {"file", sceneFileOf(name)}});
+            writeScene(name, {{"objects", {{{"name", name + " Marker"}}}}});
+        }
+        project["scenes"] = scenes;
+        project["firstScene"] = "LoadingScene";
+        folder.write("project.json", project.dump(2));
+        folder.write("art/door.svg", flatPicture(200, 300));
+        folder.write("art/background.svg", flatPicture(1920, 1080));
+        std::filesystem::create_directory_symlink(contentFolder() / "sounds", folder.path() / "sounds");
+    }
+
+    void writeScene(const std::string& name, const Json& scene) const {
+        folder.write(sceneFileOf(name), scene.dump(2));
+    }
+    const std::filesystem::path& path() const { return folder.path(); }
+
+    TemporaryFolder folder;
+};
+
+// The camera (100 pixels to a world unit, the screen's centre at the origin), the touch
+// dispatcher on a full-screen background, and the sound manager with its click.
+inline Json touchRig() {
+    return Json::array(
+        {{{"id", "camera"},
+          {"name", "Main Camera"},
+          {"tag", "MainCamera"},
+          {"transform", {{"position", {0, 0, -10}}}},
+          {"components", {{{"type", "Camera"}, {"orthographicSize", 5.4}}}}},
+         {{"id", "background"},
+          {"name", "Background"},
+          {"components",
+           {{{"type", "SpriteRenderer"}, {"sprite", "art/background.svg"}, {"sortingOrder", -100}}}}},
+         {{"name", "Touch Dispatcher"},
+          {"components", {{{"type", "MainScript"}, {"bgTransform", "#background"}}}}},
+         {{"id", "sounds"},
+          {"name", "Sound Manager"},
+          {"components",
+           {{{"type", "AudioSource"}, {"playOnStart", false}},
+            {{"type", "SoundManager"},
+             {"effectSource", "#sounds:AudioSource"},
+             {"buttonClick", "sounds/click.wav"}}}}}});
+}
+
+// A scene saver with nothing to keep; its "State is Saving" line counts the saves.
+inline Json saverObject() {
+    return {{"name", "Saver"}, {"components", {{{"type", "StateSaverAndLoader"}}}}};
+}
+
+inline Json fader(double speed = 0.8) {
+    return {{"id", "fader"},
+            {"name", "Fader"},
+            {"components", {{{"type", "ScreenFader"}, {"FadingSpeed", speed}}}}};
+}
+
+class FlowTest : public ::testing::Test {
+protected:
+    void step(int frames = 1) { world.step(frames); }
+    Engine& engine() { return world.engine(); }
+    std::string sceneName() { return world.scene().name(); }
+    std::size_t logged(const std::string& text) { return world.log().count(text); }
+
+    platform::RecordingServices& recorder = platform::useRecordingServices();
+    FlowContent content;
+    TestWorld world{content.path()};
+};
+
+} // namespace flow_stage
