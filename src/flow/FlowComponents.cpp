@@ -1,10 +1,14 @@
 #include "flow/FlowComponents.h"
 
+#include "flow/BackButtonScript.h"
+#include "flow/DoorScripts.h"
+#include "flow/GoToNextSceneScript.h"
 #include "flow/LoadingScene.h"
 #include "flow/MainScene.h"
 #include "flow/ScreenFader.h"
 #include "flow/SelectionScene.h"
 #include "flow/SplashController.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Ui.h"
 
@@ -40,6 +44,27 @@ void registerFlowComponents(platform::ComponentRegistry& registry) {
     registry.addStaticsReset(&MainScene::resetStatics);
 
     registry.add<SelectionScene>("SelectionScene");
+
+    registry.add<DoorScripts>("DoorScripts")
+        .field("openDoor", &DoorScripts::openDoor)
+        .field("closeDoor", &DoorScripts::closeDoor)
+        .field("nextButton", &DoorScripts::nextButton)
+        .field("nextSceneName", &DoorScripts::nextSceneName)
+        .field("openingSound", &DoorScripts::openingSound)
+        .field("closingSound", &DoorScripts::closingSound)
+        .method("openTheDoor", &DoorScripts::openTheDoor)
+        .method("lockTheDoor", &DoorScripts::lockTheDoor)
+        .method("GoToNextScene", &DoorScripts::GoToNextScene)
+        .method("ShowAds", &DoorScripts::ShowAds);
+
+    registry.add<GoToNextSceneScript>("GoToNextSceneScript")
+        .field("sceneNumber", &GoToNextSceneScript::sceneNumber)
+        .field("showAdNext", &GoToNextSceneScript::showAdNext)
+        .field("hit", &GoToNextSceneScript::hit)
+        .method("GoToNextScene", &GoToNextSceneScript::GoToNextScene);
+
+    registry.add<BackButtonScript>("BackButtonScript")
+        .field("goToSceneName", &BackButtonScript::goToSceneName);
 
     // The popups.
 }

@@ -35,18 +35,23 @@ inline std::string flatPicture(int width, int height) {
 
 class FlowContent {
 public:
-    FlowContent() {
+    // Without the loading scene in the catalogue, every request for it is one error line.
+    explicit FlowContent(bool withLoadingScene = true) {
         Json project = readJsonFile(contentFolder() / "project.json", "project.json");
         Json scenes = Json::array();
         for (const std::string& name : stageScenes) {
+            if (name == "LoadingScene" && !withLoadingScene)
+                continue;
             scenes.push_back({{"name", name}, {"file", sceneFileOf(name)}});
             writeScene(name, {{"objects", {{{"name", name + " Marker"}}}}});
         }
         project["scenes"] = scenes;
-        project["firstScene"] = "LoadingScene";
+        project["firstScene"] = "1.MainScene";
         folder.write("project.json", project.dump(2));
         folder.write("art/door.svg", flatPicture(200, 300));
         folder.write("art/background.svg", flatPicture(1920, 1080));
+        folder.write("animations/curtain-open.json", R"({"name": "curtain-open", "length": 1.0})");
+        folder.write("animations/curtain-close.json", R"({"name": "curtain-close", "length": 1.0})");
         std::filesystem::create_directory_symlink(contentFolder() / "sounds", folder.path() / "sounds");
     }
 
@@ -85,6 +90,17 @@ inline Json touchRig() {
 // A scene saver with nothing to keep; its "State is Saving" line counts the saves.
 inline Json saverObject() {
     return {{"name", "Saver"}, {"components", {{{"type", "StateSaverAndLoader"}}}}};
+}
+
+// The transition curtain, with its two states.
+inline Json curtain() {
+    return {{"name", "Curtain"},
+            {"components",
+             {{{"type", "Animator"},
+               {"clips", {"animations/curtain-open.json", "animations/curtain-close.json"}}},
+              {{"type", "SplashController"},
+               {"openingAnimation", "animations/curtain-open.json"},
+               {"closingAnimation", "animations/curtain-close.json"}}}}};
 }
 
 inline Json fader(double speed = 0.8) {
