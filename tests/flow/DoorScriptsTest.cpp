@@ -41,6 +41,7 @@ Json doorPicture(const char* id, const char* name, float z) {
 Json doorScene(float doorZ = 0.0f, bool withPromotion = true) {
     Json objects = touchRig();
     objects.push_back(saverObject());
+    objects.push_back(curtain());
     objects.push_back(
         {{"name", "Canvas"},
          {"components", {{{"type", "Canvas"}}}},
