@@ -60,19 +60,19 @@ void DoorScripts::start() {
 }
 
 void DoorScripts::lockTheDoor() {
-    PlaySound(closingSound);
-    SetActive(closeDoor, true);
-    SetActive(openDoor, false);
-    if (UiButton* button = nextButton.get())
-        button->gameObject().setActive(false);
+    ShowDoor(false, closingSound);
 }
 
 void DoorScripts::openTheDoor() {
-    PlaySound(openingSound);
-    SetActive(closeDoor, false);
-    SetActive(openDoor, true);
+    ShowDoor(true, openingSound);
+}
+
+void DoorScripts::ShowDoor(bool open, const SoundClip& sound) {
+    PlaySound(sound);
+    SetActive(closeDoor, !open);
+    SetActive(openDoor, open);
     if (UiButton* button = nextButton.get())
-        button->gameObject().setActive(true);
+        button->gameObject().setActive(open);
 }
 
 // The tested point lies at depth 0, whatever depth the door is drawn at.

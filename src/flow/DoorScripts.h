@@ -35,6 +35,8 @@ protected:
     void start() override;
 
 private:
+    // The open or the closed door with its next button, and the sound of the change.
+    void ShowDoor(bool open, const SoundClip& sound);
     Routine goToNext();
 
     bool stop = false;

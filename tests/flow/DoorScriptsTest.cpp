@@ -67,11 +67,7 @@ Json doorScene(float doorZ = 0.0f, bool withPromotion = true) {
 
 class DoorScriptsTest : public FlowTest {
 protected:
-    void enter(const Json& scene = doorScene()) {
-        content.writeScene("3.CropFieldScene", scene);
-        engine().openScene("3.CropFieldScene");
-        step();
-    }
+    void enter(const Json& scene = doorScene()) { enterScene("3.CropFieldScene", scene); }
     void tap(Vec2 pixel) {
         world.input().touchDown(0, pixel);
         step();

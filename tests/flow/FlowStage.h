@@ -112,6 +112,12 @@ inline Json fader(double speed = 0.8) {
 class FlowTest : public ::testing::Test {
 protected:
     void step(int frames = 1) { world.step(frames); }
+    // Writes the scene, opens it and runs its first frame.
+    void enterScene(const std::string& name, const Json& scene) {
+        content.writeScene(name, scene);
+        engine().openScene(name);
+        step();
+    }
     Engine& engine() { return world.engine(); }
     std::string sceneName() { return world.scene().name(); }
     std::size_t logged(const std::string& text) { return world.log().count(text); }

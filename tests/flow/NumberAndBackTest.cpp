@@ -45,11 +45,7 @@ Json numberScene(double fadingSpeed = 0.8) {
 
 class NumberButtonTest : public FlowTest {
 protected:
-    void enter(const Json& scene = numberScene()) {
-        content.writeScene("2.SelectionScene", scene);
-        engine().openScene("2.SelectionScene");
-        step();
-    }
+    void enter(const Json& scene = numberScene()) { enterScene("2.SelectionScene", scene); }
     platform::UiButton& button() {
         return *world.find("Canvas/Hen Shed")->getComponent<platform::UiButton>();
     }
