@@ -2,12 +2,17 @@
 
 #include "flow/BackButtonScript.h"
 #include "flow/DoorScripts.h"
+#include "flow/ExitPopUp.h"
+#include "flow/GoToNextSceneDirect.h"
 #include "flow/GoToNextSceneScript.h"
 #include "flow/LoadingScene.h"
 #include "flow/MainScene.h"
+#include "flow/PrivacyPolicy.h"
+#include "flow/RateUsScript.h"
 #include "flow/ScreenFader.h"
 #include "flow/SelectionScene.h"
 #include "flow/SplashController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Ui.h"
@@ -67,6 +72,40 @@ void registerFlowComponents(platform::ComponentRegistry& registry) {
         .field("goToSceneName", &BackButtonScript::goToSceneName);
 
     // The popups.
+    registry.add<GoToNextSceneDirect>("GoToNextSceneDirect")
+        .field("arrayOfButtonsToHide", &GoToNextSceneDirect::arrayOfButtonsToHide)
+        .field("nextSceneName", &GoToNextSceneDirect::nextSceneName)
+        .field("showAdNext", &GoToNextSceneDirect::showAdNext)
+        .field("isUseSaving", &GoToNextSceneDirect::isUseSaving)
+        .method("GoToNextScene", &GoToNextSceneDirect::GoToNextScene)
+        .method("ShowAds", &GoToNextSceneDirect::ShowAds);
+    registry.addStaticsReset(&GoToNextSceneDirect::resetStatics);
+
+    registry.add<ExitPopUp>("ExitPopUp")
+        .field("ExitPopBg", &ExitPopUp::ExitPopBg)
+        .field("blackTexture", &ExitPopUp::blackTexture)
+        .field("arrayOfButtonsToHide", &ExitPopUp::arrayOfButtonsToHide)
+        .field("pp_Page", &ExitPopUp::pp_Page)
+        .field("buttonAudioSource", &ExitPopUp::buttonAudioSource)
+        .field("buttonClickSound", &ExitPopUp::buttonClickSound)
+        .method("YesButton", &ExitPopUp::YesButton)
+        .method("NoButton", &ExitPopUp::NoButton);
+
+    registry.add<PrivacyPolicy>("PrivacyPolicy")
+        .field("arrayOfButtonsToHide", &PrivacyPolicy::arrayOfButtonsToHide)
+        .method("OnEnablePolicy", &PrivacyPolicy::OnEnablePolicy)
+        .method("OnDisablePolicy", &PrivacyPolicy::OnDisablePolicy);
+
+    registry.add<RateUsScript>("RateUsScript")
+        .field("blackTexture", &RateUsScript::blackTexture)
+        .field("rateUsPopUp", &RateUsScript::rateUsPopUp)
+        .field("isCounterBased", &RateUsScript::isCounterBased)
+        .field("afterHowMuchIteration", &RateUsScript::afterHowMuchIteration)
+        .method("ShowRateUsPopUp", &RateUsScript::ShowRateUsPopUp)
+        .method("rateUsButton", &RateUsScript::rateUsButton)
+        .method("WillRateUsLaterButton", &RateUsScript::WillRateUsLaterButton)
+        .method("HideRateUs", &RateUsScript::HideRateUs);
+    registry.addStaticsReset(&RateUsScript::resetStatics);
 }
 
 } // namespace farm

@@ -2,7 +2,7 @@
 // one load) after 2 s of game time, and the wait stands still while the game is paused.
 
 #include "CaseName.h"
-#include "FlowStage.h"
+#include "CatalogueStage.h"
 
 #include "flow/DoorScripts.h"
 #include "platform/animation/Animator.h"
@@ -20,11 +20,10 @@
 
 namespace {
 
-using namespace flow_stage;
+using namespace catalogue_stage;
 using ::testing::Contains;
 using ::testing::Not;
 
-const char* const savingLine = "State is Saving,...";
 // The door's middle, at world (3, 0), and a point clear of it.
 const Vec2 doorPixel{1260.0f, 540.0f};
 const Vec2 wallPixel{760.0f, 540.0f};
@@ -65,7 +64,7 @@ Json doorScene(float doorZ = 0.0f, bool withPromotion = true) {
     return {{"objects", objects}};
 }
 
-class DoorScriptsTest : public FlowTest {
+class DoorScriptsTest : public SceneFlowTest {
 protected:
     void enter(const Json& scene = doorScene()) { enterScene("3.CropFieldScene", scene); }
     void tap(Vec2 pixel) {
@@ -149,7 +148,7 @@ TEST_F(DoorScriptsTest, TheNextButtonPressedTwiceSavesClicksOffersAndLoadsOnce) 
     next().click();
     step();
     next().click();
-    EXPECT_EQ(logged(savingLine), 1u);
+    EXPECT_EQ(logged(stateSavingLine), 1u);
     EXPECT_TRUE(std::filesystem::exists(engine().dataFolder() / "3.CropFieldScene.dat"));
     EXPECT_EQ(started("click"), 1u);
     EXPECT_EQ(interstitials(), 1u);
@@ -161,7 +160,7 @@ TEST_F(DoorScriptsTest, TheNextButtonPressedTwiceSavesClicksOffersAndLoadsOnce) 
     EXPECT_TRUE(engine().isSceneLoadPending());
     step();
     EXPECT_EQ(sceneName(), "4.FarmHouseScene");
-    EXPECT_EQ(logged(savingLine), 1u);
+    EXPECT_EQ(logged(stateSavingLine), 1u);
 }
 
 TEST_F(DoorScriptsTest, ThePausedGameHoldsTheWaitUntilPlayGoesOn) {

@@ -2,7 +2,7 @@
 // single request one frame after the bar is full, the catalogue, and the rotating interstitial.
 
 #include "CaseName.h"
-#include "FlowStage.h"
+#include "CatalogueStage.h"
 
 #include "flow/LoadingScene.h"
 #include "flow/ScreenFader.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace flow_stage;
+using namespace catalogue_stage;
 using farm::LoadingScene;
 using farm::ScreenFader;
 
@@ -49,7 +49,7 @@ Json loadingScreen() {
               {"endingPosition", 300}}}}}}}};
 }
 
-class LoadingSceneTest : public FlowTest {
+class LoadingSceneTest : public SceneFlowTest {
 protected:
     LoadingSceneTest() { content.writeScene("LoadingScene", loadingScreen()); }
 

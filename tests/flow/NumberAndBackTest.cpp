@@ -2,7 +2,7 @@
 // press) and the back key (a save and a load at once, only once).
 
 #include "CaseName.h"
-#include "FlowStage.h"
+#include "CatalogueStage.h"
 
 #include "flow/LoadingScene.h"
 #include "flow/ScreenFader.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace flow_stage;
+using namespace catalogue_stage;
 using farm::LoadingScene;
 using farm::ScreenFader;
 
@@ -43,7 +43,7 @@ Json numberScene(double fadingSpeed = 0.8) {
                      {"hit", "#burst:ParticleSystem"}}}}}}}}}}};
 }
 
-class NumberButtonTest : public FlowTest {
+class NumberButtonTest : public SceneFlowTest {
 protected:
     void enter(const Json& scene = numberScene()) { enterScene("2.SelectionScene", scene); }
     platform::UiButton& button() {
@@ -114,7 +114,7 @@ TEST_F(UncataloguedLoadingTest, TwoPressesMakeTwoFadesAndTwoRequests) {
     EXPECT_EQ(world.log().count(refused), 2u);
 }
 
-class BackKeyTest : public FlowTest {
+class BackKeyTest : public SceneFlowTest {
 protected:
     void enter(bool withSaver = true) {
         Json objects = Json::array(
@@ -131,13 +131,13 @@ TEST_F(BackKeyTest, TheKeyInTheFirstFrameSavesAndLoadsAtOnceOnlyOnce) {
     enter();
     world.input().backKey();
     step();
-    EXPECT_EQ(logged("State is Saving,..."), 1u);
+    EXPECT_EQ(logged(stateSavingLine), 1u);
     EXPECT_TRUE(std::filesystem::exists(engine().dataFolder() / "5.CowBarnScene.dat"));
     EXPECT_TRUE(engine().isSceneLoadPending());
     world.input().backKey();
     step();
     EXPECT_EQ(sceneName(), "2.SelectionScene");
-    EXPECT_EQ(logged("State is Saving,..."), 1u);
+    EXPECT_EQ(logged(stateSavingLine), 1u);
 }
 
 TEST_F(BackKeyTest, WithoutTheKeyNothingHappensAndWithoutASaverTheKeyStillLeads) {
@@ -147,7 +147,7 @@ TEST_F(BackKeyTest, WithoutTheKeyNothingHappensAndWithoutASaverTheKeyStillLeads)
     world.input().backKey();
     step(2);
     EXPECT_EQ(sceneName(), "2.SelectionScene");
-    EXPECT_EQ(logged("State is Saving,..."), 0u);
+    EXPECT_EQ(logged(stateSavingLine), 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The cover every scene opens under: its clock at one pass a frame, how it draws, and closing again.
 
-#include "FlowStage.h"
+#include "CatalogueStage.h"
 
 #include "flow/ScreenFader.h"
 #include "platform/render/GuiPass.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-using namespace flow_stage;
+using namespace catalogue_stage;
 using farm::ScreenFader;
 
-class ScreenFaderTest : public FlowTest {
+class ScreenFaderTest : public SceneFlowTest {
 protected:
     ScreenFaderTest() {
         Json cover = fader();

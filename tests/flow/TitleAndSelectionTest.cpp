@@ -1,7 +1,7 @@
 // The title music kept across scenes and replaced at once on a return to the title, and the banner
 // shown on the title and hidden on the selection scene.
 
-#include "FlowStage.h"
+#include "CatalogueStage.h"
 
 #include "flow/MainScene.h"
 #include "platform/audio/Audio.h"
@@ -15,12 +15,12 @@
 
 namespace {
 
-using namespace flow_stage;
+using namespace catalogue_stage;
 using farm::MainScene;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-class TitleAndSelectionTest : public FlowTest {
+class TitleAndSelectionTest : public SceneFlowTest {
 protected:
     TitleAndSelectionTest() {
         content.writeScene(

@@ -63,6 +63,12 @@ void Input::mouseUp(Vec2 position) {
     pending_.push_back({EventKind::MouseUp, 0, keptFinite(position)});
 }
 void Input::backKey() { pending_.push_back({EventKind::Back, 0, {}}); }
+void Input::backKeyPress() {
+    pending_.push_back({EventKind::BackPress, 0, {}});
+}
+void Input::backKeyRelease() {
+    pending_.push_back({EventKind::BackRelease, 0, {}});
+}
 
 bool Input::isCaptured(int fingerId) const {
     return capture_ && std::find(capturedFingers_.begin(), capturedFingers_.end(), fingerId) != capturedFingers_.end();
@@ -144,6 +150,23 @@ bool Input::apply(const RawEvent& event, std::vector<int>& changedFingers, bool&
     case EventKind::Back:
         backKeyDown_ = true;
         return true;
+    case EventKind::BackPress:
+        if (backKeyChanged_)
+            return false;
+        if (!backKeyHeld_) {
+            backKeyDown_ = true;
+            backKeyHeld_ = true;
+            backKeyChanged_ = true;
+        }
+        return true;
+    case EventKind::BackRelease:
+        if (backKeyChanged_)
+            return false;
+        if (backKeyHeld_) {
+            backKeyHeld_ = false;
+            backKeyChanged_ = true;
+        }
+        return true;
     }
     return true;
 }
@@ -163,6 +186,7 @@ void Input::beginFrame() {
     frameView_.mouseDown = false;
     frameView_.mouseUp = false;
     backKeyDown_ = false;
+    backKeyChanged_ = false;
 
     // One press or release per finger (and for the mouse) per frame; a second waits a frame.
     std::vector<int> changedFingers;

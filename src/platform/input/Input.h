@@ -45,6 +45,9 @@ public:
     bool mouseButton() const { return view().mouseHeld; }
     Vec2 mousePosition() const { return inPhysicsStep_ ? physicsMousePosition_ : mousePosition_; }
     bool backKeyDown() const { return backKeyDown_; }
+    // Down this frame or still held from an earlier one. A front end that reports only presses
+    // (backKey) has the key held for the frame of the press alone.
+    bool backKeyHeld() const { return backKeyDown_ || backKeyHeld_; }
     // Where the primary pointer is: the first touch, or the mouse when no finger is down.
     Vec2 primaryPointerPosition() const { return touchCount() > 0 ? touch(0).position : mousePosition(); }
     PointerState primaryPointer() const;
@@ -57,7 +60,10 @@ public:
     void mouseDown(Vec2 position);
     void mouseMove(Vec2 position);
     void mouseUp(Vec2 position);
+    // A press that is over at once; backKeyPress and backKeyRelease for a key reported both ways.
     void backKey();
+    void backKeyPress();
+    void backKeyRelease();
 
     // Presses go to `capture` instead of the game while it takes them; null: none.
     void setCapture(PointerCapture* capture) { capture_ = capture; }
@@ -65,7 +71,18 @@ public:
 private:
     friend class Engine;
 
-    enum class EventKind { Down, Move, Up, Cancel, MouseDown, MouseMove, MouseUp, Back };
+    enum class EventKind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        MouseDown,
+        MouseMove,
+        MouseUp,
+        Back,
+        BackPress,
+        BackRelease
+    };
     struct RawEvent {
         EventKind kind;
         int fingerId;
@@ -116,6 +133,9 @@ private:
     Vec2 physicsMousePosition_{0.0f};
     bool physicsMouseHeld_ = false;
     bool backKeyDown_ = false;
+    bool backKeyHeld_ = false;
+    // The back key went down or up this frame; a second change waits a frame.
+    bool backKeyChanged_ = false;
     bool inPhysicsStep_ = false;
     PointerCapture* capture_ = nullptr;
     std::vector<int> capturedFingers_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -220,6 +221,43 @@ TEST_F(InputTest, TheBackKeyIsDownForOneFrame) {
     EXPECT_TRUE(input().backKeyDown());
     world.step();
     EXPECT_FALSE(input().backKeyDown());
+}
+
+// Per frame: "down held", "held" or "".
+std::vector<std::string> backKeyFrames(TestWorld& world,
+                                       const std::vector<std::function<void()>>& beforeFrames) {
+    std::vector<std::string> frames;
+    for (const auto& feed : beforeFrames) {
+        if (feed)
+            feed();
+        world.step();
+        const Input& keys = world.input();
+        frames.push_back(std::string(keys.backKeyDown() ? "down " : "") + (keys.backKeyHeld() ? "held" : ""));
+    }
+    return frames;
+}
+
+TEST_F(InputTest, TheBackKeyIsHeldFromItsPressToItsRelease) {
+    const auto press = [this] { input().backKeyPress(); };
+    const auto release = [this] { input().backKeyRelease(); };
+    const auto tap = [this] { input().backKey(); };
+    const auto pressAndRelease = [this] {
+        input().backKeyPress();
+        input().backKeyRelease();
+    };
+    const auto pressTwice = [this] {
+        input().backKeyPress();
+        input().backKeyPress();
+    };
+    EXPECT_THAT(backKeyFrames(world, {press, {}, {}, release, {}}),
+                ElementsAre("down held", "held", "held", "", ""));
+    // A press and its release between two frames still hold the key for one frame.
+    EXPECT_THAT(backKeyFrames(world, {pressAndRelease, {}, {}}), ElementsAre("down held", "", ""));
+    // A front end that reports only presses: held for the frame of the press alone.
+    EXPECT_THAT(backKeyFrames(world, {tap, {}}), ElementsAre("down held", ""));
+    // A repeated press while held is no new press.
+    EXPECT_THAT(backKeyFrames(world, {pressTwice, {}, release, {}}),
+                ElementsAre("down held", "held", "", ""));
 }
 
 // A script may give any number: positions are kept far beyond any screen yet finite, so the

@@ -3,6 +3,7 @@
 // numbered scenes and the loading screen, each an empty marker scene until a test writes its own,
 // with two flat pictures and the game's sounds.
 
+#include "FlowStage.h"
 #include "TestWorld.h"
 
 #include "platform/content/Json.h"
@@ -14,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-namespace flow_stage {
+namespace catalogue_stage {
 
 using namespace testing_support;
 using platform::Json;
@@ -78,16 +79,11 @@ inline Json touchRig() {
            {{{"type", "SpriteRenderer"}, {"sprite", "art/background.svg"}, {"sortingOrder", -100}}}}},
          {{"name", "Touch Dispatcher"},
           {"components", {{{"type", "MainScript"}, {"bgTransform", "#background"}}}}},
-         {{"id", "sounds"},
-          {"name", "Sound Manager"},
-          {"components",
-           {{{"type", "AudioSource"}, {"playOnStart", false}},
-            {{"type", "SoundManager"},
-             {"effectSource", "#sounds:AudioSource"},
-             {"buttonClick", "sounds/click.wav"}}}}}});
+         flow_stage::soundPlayer()});
 }
 
-// A scene saver with nothing to keep; its "State is Saving" line counts the saves.
+// A scene saver with nothing to keep; its line counts the saves.
+inline const char* const stateSavingLine = "State is Saving,...";
 inline Json saverObject() {
     return {{"name", "Saver"}, {"components", {{{"type", "StateSaverAndLoader"}}}}};
 }
@@ -109,7 +105,7 @@ inline Json fader(double speed = 0.8) {
             {"components", {{{"type", "ScreenFader"}, {"FadingSpeed", speed}}}}};
 }
 
-class FlowTest : public ::testing::Test {
+class SceneFlowTest : public ::testing::Test {
 protected:
     void step(int frames = 1) { world.step(frames); }
     // Writes the scene, opens it and runs its first frame.
@@ -127,4 +123,4 @@ protected:
     TestWorld world{content.path()};
 };
 
-} // namespace flow_stage
+} // namespace catalogue_stage

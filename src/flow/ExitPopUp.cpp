@@ -1,0 +1,50 @@
+#include "flow/ExitPopUp.h"
+
+#include "flow/SceneObjects.h"
+#include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/input/Input.h"
+
+namespace farm {
+
+namespace {
+bool isOpen(const Ref<GameObject>& object) {
+    const GameObject* found = object.get();
+    return found && found->activeSelf();
+}
+} // namespace
+
+void ExitPopUp::start() {
+    setActiveIfAny(ExitPopBg, false);
+    setActiveIfAny(blackTexture, false);
+}
+
+// Held, not just pressed: the popup opens in the first frame of the press, and while it is open
+// holding the key does nothing more.
+void ExitPopUp::update() {
+    if (!input().backKeyHeld() || !ExitPopBg || isOpen(ExitPopBg) || isOpen(pp_Page))
+        return;
+    log().info("Exit Button Pressed");
+    setActiveIfAny(ExitPopBg, true);
+    setActiveIfAny(blackTexture, true);
+    setAllActive(arrayOfButtonsToHide, false);
+}
+
+void ExitPopUp::YesButton() {
+    playClick();
+    engine().quit();
+}
+
+void ExitPopUp::NoButton() {
+    playClick();
+    setActiveIfAny(ExitPopBg, false);
+    setActiveIfAny(blackTexture, false);
+    setAllActive(arrayOfButtonsToHide, true);
+}
+
+void ExitPopUp::playClick() {
+    if (AudioSource* source = buttonAudioSource.get(); source && buttonClickSound)
+        source->playOneShot(*buttonClickSound);
+}
+
+} // namespace farm
