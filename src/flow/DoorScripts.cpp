@@ -2,6 +2,7 @@
 
 #include "core/MainScript.h"
 #include "core/SoundManager.h"
+#include "flow/SceneObjects.h"
 #include "flow/SplashController.h"
 #include "persistence/StateSaverAndLoader.h"
 #include "platform/Engine.h"
@@ -19,11 +20,6 @@ using namespace platform;
 namespace {
 
 constexpr float leaveSeconds = 2.0f;
-
-void SetActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* target = object.get())
-        target->setActive(active);
-}
 
 bool IsActive(const Ref<GameObject>& object) {
     const GameObject* target = object.get();
@@ -69,8 +65,8 @@ void DoorScripts::openTheDoor() {
 
 void DoorScripts::ShowDoor(bool open, const SoundClip& sound) {
     PlaySound(sound);
-    SetActive(closeDoor, !open);
-    SetActive(openDoor, open);
+    setActiveIfAny(closeDoor, !open);
+    setActiveIfAny(openDoor, open);
     if (UiButton* button = nextButton.get())
         button->gameObject().setActive(open);
 }
