@@ -22,6 +22,13 @@ platform::Vec2 InputFeeder::fromTouch(float x, float y) const {
     return {x * float(outputWidth_), (1.0f - y) * float(outputHeight_)};
 }
 
+namespace {
+// Android's back key by its scancode too, should a keymap leave it no key code.
+bool isBackKey(const SDL_Keysym& key) {
+    return key.sym == SDLK_ESCAPE || key.sym == SDLK_AC_BACK || key.scancode == SDL_SCANCODE_AC_BACK;
+}
+} // namespace
+
 void InputFeeder::feed(const SDL_Event& event, platform::Input& input) {
     switch (event.type) {
     case SDL_QUIT:
@@ -34,11 +41,16 @@ void InputFeeder::feed(const SDL_Event& event, platform::Input& input) {
             releaseAll(input);
         break;
     case SDL_KEYDOWN:
-        // Android's back key by its scancode too, should a keymap leave it no key code.
-        if (!event.key.repeat &&
-            (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK ||
-             event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-            input.backKey();
+        if (!event.key.repeat && isBackKey(event.key.keysym)) {
+            backHeld_ = true;
+            input.backKeyPress();
+        }
+        break;
+    case SDL_KEYUP:
+        if (backHeld_ && isBackKey(event.key.keysym)) {
+            backHeld_ = false;
+            input.backKeyRelease();
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -111,6 +123,10 @@ void InputFeeder::finger(const SDL_Event& event, platform::Input& input) {
 }
 
 void InputFeeder::releaseAll(platform::Input& input) {
+    if (backHeld_) {
+        backHeld_ = false;
+        input.backKeyRelease();
+    }
     if (mouseHeld_) {
         mouseHeld_ = false;
         input.touchUp(0, mousePosition_);

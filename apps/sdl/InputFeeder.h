@@ -31,6 +31,7 @@ private:
 
     int windowWidth_ = 1, windowHeight_ = 1, outputWidth_ = 1, outputHeight_ = 1;
     bool mouseHeld_ = false;
+    bool backHeld_ = false; // reported held from its press to its release
     platform::Vec2 mousePosition_{0.0f};
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_; // SDL's finger to the engine's id
     bool quit_ = false;

@@ -192,6 +192,21 @@ TEST(InputFeederTest, TheBackKeyIsOncePerPressNotPerRepeat) {
     EXPECT_FALSE(fed.feed(windowEvent(SDL_WINDOWEVENT_RESIZED)).backKeyDown()) << "for one frame only";
 }
 
+// The quit popup opens while the key is held, so a press holds it until its release or until the
+// window loses focus, whose release would never come.
+TEST(InputFeederTest, TheBackKeyIsHeldFromItsPressToItsReleaseOrALostFocus) {
+    for (const SDL_Event& letGo : {keyUp(SDLK_ESCAPE), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}) {
+        Fed fed;
+        EXPECT_TRUE(fed.feed(key(SDLK_ESCAPE)).backKeyHeld());
+        EXPECT_TRUE(fed.feed(key(SDLK_ESCAPE, 1)).backKeyHeld()) << "while it repeats";
+        EXPECT_TRUE(fed.feed(windowEvent(SDL_WINDOWEVENT_RESIZED)).backKeyHeld())
+            << "a frame with no key events";
+        EXPECT_FALSE(fed.feed(letGo).backKeyHeld());
+    }
+    Fed fed;
+    EXPECT_FALSE(fed.feed(keyUp(SDLK_ESCAPE)).backKeyHeld()) << "a release with no press";
+}
+
 TEST(InputFeederTest, ClosingTheWindowOrQuittingEndsThePlayer) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
