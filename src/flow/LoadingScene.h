@@ -46,6 +46,7 @@ public:
     void showRandomAdHere() { showRandomAd(engine()); }
 
     static int sceneNumber() { return SceneNumber; }
+    static int adCount() { return AdCount; }
     static void resetStatics();
 
 protected:
