@@ -41,7 +41,7 @@ Json dumpScene(const Engine& engine) {
                  {"timeScale", engine.time().timeScale()},
                  {"objects", std::move(objects)},
                  {"preferences", engine.preferences().entries()}};
-    dump.update(dumpStatics());
+    dump.update(dumpStatics(engine));
     return dump;
 }
 

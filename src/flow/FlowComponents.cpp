@@ -1,11 +1,21 @@
 #include "flow/FlowComponents.h"
 
+#include "flow/BackButtonScript.h"
+#include "flow/DoorScripts.h"
 #include "flow/ExitPopUp.h"
 #include "flow/GoToNextSceneDirect.h"
+#include "flow/GoToNextSceneScript.h"
+#include "flow/LoadingScene.h"
+#include "flow/MainScene.h"
 #include "flow/PrivacyPolicy.h"
 #include "flow/RateUsScript.h"
+#include "flow/ScreenFader.h"
+#include "flow/SelectionScene.h"
 #include "flow/SplashController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Ui.h"
 
 namespace farm {
 
@@ -17,6 +27,49 @@ void registerFlowComponents(platform::ComponentRegistry& registry) {
         .method("OpenSplash", &SplashController::OpenSplash)
         .method("CloseSplash", &SplashController::CloseSplash);
     registry.addStaticsReset(&SplashController::resetStatics);
+
+    registry.add<LoadingScene>("LoadingScene")
+        .field("LoadingBar", &LoadingScene::LoadingBar)
+        .field("percentageText", &LoadingScene::percentageText)
+        .field("iconToMove", &LoadingScene::iconToMove)
+        .field("startingPosition", &LoadingScene::startingPosition)
+        .field("endingPosition", &LoadingScene::endingPosition)
+        .method("LoadScene", &LoadingScene::LoadSceneByNumber)
+        .method("goToNextScene", &LoadingScene::goToNextScene)
+        .method("showRandomAd", &LoadingScene::showRandomAdHere);
+    registry.addStaticsReset(&LoadingScene::resetStatics);
+
+    registry.add<ScreenFader>("ScreenFader")
+        .field("FadingTexture", &ScreenFader::FadingTexture)
+        .field("FadingSpeed", &ScreenFader::FadingSpeed)
+        .method("sceneLoaded", &ScreenFader::sceneLoaded);
+    registry.addStaticsReset(&ScreenFader::resetStatics);
+
+    registry.add<MainScene>("MainScene").field("bgMusicInstance", &MainScene::bgMusicInstance);
+    registry.addStaticsReset(&MainScene::resetStatics);
+
+    registry.add<SelectionScene>("SelectionScene");
+
+    registry.add<DoorScripts>("DoorScripts")
+        .field("openDoor", &DoorScripts::openDoor)
+        .field("closeDoor", &DoorScripts::closeDoor)
+        .field("nextButton", &DoorScripts::nextButton)
+        .field("nextSceneName", &DoorScripts::nextSceneName)
+        .field("openingSound", &DoorScripts::openingSound)
+        .field("closingSound", &DoorScripts::closingSound)
+        .method("openTheDoor", &DoorScripts::openTheDoor)
+        .method("lockTheDoor", &DoorScripts::lockTheDoor)
+        .method("GoToNextScene", &DoorScripts::GoToNextScene)
+        .method("ShowAds", &DoorScripts::ShowAds);
+
+    registry.add<GoToNextSceneScript>("GoToNextSceneScript")
+        .field("sceneNumber", &GoToNextSceneScript::sceneNumber)
+        .field("showAdNext", &GoToNextSceneScript::showAdNext)
+        .field("hit", &GoToNextSceneScript::hit)
+        .method("GoToNextScene", &GoToNextSceneScript::GoToNextScene);
+
+    registry.add<BackButtonScript>("BackButtonScript")
+        .field("goToSceneName", &BackButtonScript::goToSceneName);
 
     // The popups.
     registry.add<GoToNextSceneDirect>("GoToNextSceneDirect")

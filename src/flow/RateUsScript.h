@@ -25,6 +25,7 @@ public:
     void WillRateUsLaterButton();
     void HideRateUs();
 
+    static int iterations() { return iterationCounter; }
     static void resetStatics();
 
 protected:

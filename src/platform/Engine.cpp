@@ -186,6 +186,8 @@ void Engine::destroy(Object& target, float delaySeconds) {
         destroyQueue_.push_back(target.objectId());
 }
 
+void Engine::destroyImmediate(GameObject& object) { Lifecycle::destroy(object); }
+
 void Engine::processDestroys() {
     // The same hair of tolerance as timed waits, so a destroy after 0.05 s and a 0.05 s wait agree.
     constexpr double tolerance = 1e-6;

@@ -118,6 +118,9 @@ public:
     GameObject& instantiate(const Template& source, Transform* parent = nullptr);
     // At the end of this frame, or once the delay in game time has passed.
     void destroy(Object& target, float delaySeconds = 0.0f);
+    // Now, with its subtree's onDisable and onDestroy, for what must be gone before the caller goes
+    // on (a kept object replaced by a new scene's own). Never the caller's own object.
+    void destroyImmediate(GameObject& object);
     void dontDestroyOnLoad(GameObject& object);
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera.

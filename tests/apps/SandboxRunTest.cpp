@@ -206,15 +206,17 @@ std::vector<std::string> keysOf(const Json& object) {
 }
 
 TEST_F(SandboxRunTest, TheDumpsAtTimesComeInTimeOrderWithTheKeysOfTheEndDump) {
-    EXPECT_EQ(keysOf(run_->dump), (std::vector<std::string>{"activeScene", "at", "log", "objects", "preferences",
-                                                            "services", "sounds", "timeScale", "touchCore"}));
+    EXPECT_EQ(keysOf(run_->dump),
+              (std::vector<std::string>{"activeScene", "at", "flow", "log", "objects", "preferences",
+                                        "services", "sounds", "timeScale", "touchCore"}));
     const Json& at = run_->dump["at"];
     ASSERT_EQ(at.size(), 3u);
     std::vector<double> times;
     for (const Json& dump : at) {
         times.push_back(dump["t"].get<double>());
-        EXPECT_EQ(keysOf(dump), (std::vector<std::string>{"activeScene", "log", "objects", "preferences",
-                                                          "services", "sounds", "t", "timeScale", "touchCore"}));
+        EXPECT_EQ(keysOf(dump),
+                  (std::vector<std::string>{"activeScene", "flow", "log", "objects", "preferences",
+                                            "services", "sounds", "t", "timeScale", "touchCore"}));
     }
     EXPECT_EQ(times, (std::vector<double>{0.0, 0.4, 7.0}));
     // The run's last moment is where the end dump is taken.
