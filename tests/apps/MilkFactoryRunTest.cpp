@@ -136,7 +136,10 @@ TEST_F(MilkFactoryRunTest, TheStationsSoundsCameInTurnAndTheRefusalStartedNoBelt
     std::vector<std::string> heard;
     for (const Json& sound : dump->at("sounds")) {
         const std::string clip = sound.at("clip");
-        if (clip != "sounds/tap.wav" && clip != "sounds/place.wav")
+        // The items' and the barn door's own sounds are not the stations'.
+        const bool stations = clip != "sounds/tap.wav" && clip != "sounds/place.wav" &&
+                              clip != "sounds/door-open.wav" && clip != "sounds/door-shut.wav";
+        if (stations)
             heard.push_back(sound.at("action").get<std::string>() + " " + clip);
     }
     EXPECT_EQ(heard,
