@@ -48,9 +48,15 @@ protected:
     static void SetUpTestSuite() {
         folder = new TemporaryFolder;
         const auto dumpFile = folder->path() / "dump.json";
-        std::vector<std::string> arguments = {"--headless", "--seconds", "45", "--input",
-                                              (fixtures / "flow-playthrough.json").string(), "--dump",
-                                              dumpFile.string(), "--data-dir", data().string()};
+        std::vector<std::string> arguments = {"--headless",
+                                              "--seconds",
+                                              "45",
+                                              "--input",
+                                              (fixtures / "flow-playthrough.json").string(),
+                                              "--dump",
+                                              dumpFile.string(),
+                                              "--data-dir",
+                                              data().string()};
         for (const Stop& stop : playthroughStops)
             arguments.insert(arguments.end(), {"--dump-at", std::to_string(stop.t)});
         run = new RunResult(runFarmplay(*folder, arguments, {{"FARMPLAY_OFFLINE", "1"}}));
@@ -78,7 +84,8 @@ TEST_F(FlowPlaythroughTest, EveryStepLandsInItsSceneAndNothingWarns) {
     ASSERT_EQ(run->status, 0) << run->err;
     EXPECT_EQ(run->err, "");
     for (const Stop& stop : playthroughStops)
-        EXPECT_EQ(dumpAt(*dump, stop.t).value("activeScene", ""), stop.scene) << "at " << stop.t << " after " << stop.how;
+        EXPECT_EQ(dumpAt(*dump, stop.t).value("activeScene", ""), stop.scene)
+            << "at " << stop.t << " after " << stop.how;
     for (const Json& line : dump->at("log"))
         EXPECT_EQ(line.at("level"), "info") << "at " << line.at("t") << ": " << line.at("text");
 }
