@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,23 @@ using namespace testing_support;
 
 constexpr const char* selectionScene = "2.SelectionScene";
 
+// Every component of this type in the scene, switched on or not.
+template <class T> std::vector<T*> everyOf(Scene& scene) {
+    std::vector<T*> found;
+    scene.collect(true, found);
+    return found;
+}
+
+// A world with the scene started and two frames on, on a screen of this size.
+std::unique_ptr<TestWorld> startedScene(const std::string& scene, int width = 1920, int height = 1080) {
+    auto world = std::make_unique<TestWorld>();
+    world->engine().screen().width = width;
+    world->engine().screen().height = height;
+    world->engine().openScene(scene);
+    world->step(2);
+    return world;
+}
+
 // The places the selection's buttons lead to: through the loading screen when open, directly
 // once a video has unlocked them.
 struct Offered {
@@ -45,17 +63,14 @@ struct Offered {
 };
 
 Offered offeredPlaces() {
-    TestWorld world;
-    world.engine().openScene(selectionScene);
-    world.step(2);
+    const auto world = startedScene(selectionScene);
     Offered offered;
-    std::vector<farm::GoToNextSceneScript*> numbered;
-    world.scene().collect(true, numbered);
+    const std::vector<farm::GoToNextSceneScript*> numbered =
+        everyOf<farm::GoToNextSceneScript>(world->scene());
     for (const farm::GoToNextSceneScript* button : numbered)
         if (const auto name = farm::LoadingScene::sceneNameOf(button->sceneNumber))
             offered.open.emplace(*name);
-    std::vector<farm::RewardedVideo*> videos;
-    world.scene().collect(true, videos);
+    const std::vector<farm::RewardedVideo*> videos = everyOf<farm::RewardedVideo>(world->scene());
     for (const farm::RewardedVideo* video : videos)
         if (const auto* next = video->getComponent<farm::GoToNextSceneDirect>())
             offered.locked.insert(next->nextSceneName);
@@ -74,42 +89,34 @@ bool overlapIn2D(const Bounds& a, const Bounds& b) {
 
 // The home button, back key, cover, curtain and promotion of a farm scene.
 void expectFarmShell(Scene& scene) {
-    std::vector<farm::GoToNextSceneDirect*> directs;
-    scene.collect(true, directs);
+    const std::vector<farm::GoToNextSceneDirect*> directs = everyOf<farm::GoToNextSceneDirect>(scene);
     int homes = 0;
     for (const farm::GoToNextSceneDirect* direct : directs)
         if (direct->nextSceneName == selectionScene && direct->isUseSaving)
             ++homes;
     EXPECT_EQ(homes, 1) << "one home button that saves";
-    std::vector<farm::BackButtonScript*> backKeys;
-    scene.collect(true, backKeys);
+    const std::vector<farm::BackButtonScript*> backKeys = everyOf<farm::BackButtonScript>(scene);
     ASSERT_EQ(backKeys.size(), 1u) << "the back key";
     EXPECT_EQ(backKeys.front()->goToSceneName, selectionScene);
 
-    std::vector<farm::ScreenFader*> faders;
-    scene.collect(true, faders);
+    const std::vector<farm::ScreenFader*> faders = everyOf<farm::ScreenFader>(scene);
     EXPECT_EQ(faders.size(), 1u) << "the cover the scene opens under";
-    std::vector<farm::SplashController*> curtains;
-    scene.collect(true, curtains);
+    const std::vector<farm::SplashController*> curtains = everyOf<farm::SplashController>(scene);
     ASSERT_EQ(curtains.size(), 1u) << "the curtain the door closes";
     const auto* animator = curtains.front()->getComponent<Animator>();
     ASSERT_TRUE(animator) << "the curtain plays its clips on an animator beside it";
     for (const auto& clip : {curtains.front()->openingAnimation, curtains.front()->closingAnimation})
         EXPECT_TRUE(clip && animator->hasState(clip->name)) << "a curtain clip that its animator cannot play";
-    std::vector<farm::ShowImage*> promotions;
-    scene.collect(true, promotions);
+    const std::vector<farm::ShowImage*> promotions = everyOf<farm::ShowImage>(scene);
     EXPECT_EQ(promotions.size(), 1u) << "the promotion the door's ad step shows";
 }
 
 // A farm scene's door and its shell, with what is missing or misplaced reported as failures.
 FarmExit checkFarmShell(const std::string& scene) {
     SCOPED_TRACE(scene);
-    TestWorld world;
-    world.engine().openScene(scene);
-    world.step(2);
+    const auto world = startedScene(scene);
     FarmExit exit;
-    std::vector<farm::DoorScripts*> doors;
-    world.scene().collect(true, doors);
+    const std::vector<farm::DoorScripts*> doors = everyOf<farm::DoorScripts>(world->scene());
     if (doors.size() != 1) {
         ADD_FAILURE() << "a farm scene has one door, found " << doors.size();
         exit.complete = false;
@@ -117,13 +124,11 @@ FarmExit checkFarmShell(const std::string& scene) {
     }
     const farm::DoorScripts& door = *doors.front();
     exit.nextScene = door.nextSceneName;
-    expectFarmShell(world.scene());
+    expectFarmShell(world->scene());
     EXPECT_TRUE(door.nextButton) << "the door has no next button";
 
-    std::vector<Collider2D*> colliders;
-    world.scene().collect(true, colliders);
-    std::vector<farm::Interactable*> items;
-    world.scene().collect(true, items);
+    const std::vector<Collider2D*> colliders = everyOf<Collider2D>(world->scene());
+    const std::vector<farm::Interactable*> items = everyOf<farm::Interactable>(world->scene());
     for (const Ref<GameObject>& look : {door.closeDoor, door.openDoor}) {
         const GameObject* picture = look.get();
         const auto* sprite = picture ? picture->getComponent<SpriteRenderer>() : nullptr;
@@ -161,11 +166,7 @@ TEST(SceneExitsLayoutTest, EveryOfferedPlaceIsAFarmSceneWithItsShellAndDoorsLead
     const ProjectSettings project = ProjectSettings::load(contentFolder() / "project.json");
     std::map<std::string, FarmExit> exits;
     for (const SceneEntry& entry : project.scenes()) {
-        TestWorld world;
-        world.engine().openScene(entry.name);
-        std::vector<farm::StateSaverAndLoader*> savers;
-        world.scene().collect(true, savers);
-        if (!savers.empty())
+        if (!everyOf<farm::StateSaverAndLoader>(startedScene(entry.name)->scene()).empty())
             exits.emplace(entry.name, checkFarmShell(entry.name));
     }
     for (const auto& [scene, exit] : exits) {
@@ -196,18 +197,15 @@ struct ButtonInPlay {
 // button, which shows when the door opens; not those of the promotion, which waits off the screen.
 std::vector<ButtonInPlay> buttonsInPlay(Scene& scene) {
     std::vector<const Transform*> parked;
-    std::vector<farm::ShowImage*> promotions;
-    scene.collect(true, promotions);
+    const std::vector<farm::ShowImage*> promotions = everyOf<farm::ShowImage>(scene);
     for (const farm::ShowImage* promotion : promotions)
         if (const GameObject* popup = promotion->imageToDisplay.get())
             parked.push_back(&popup->transform());
     std::set<const UiButton*> doorButtons;
-    std::vector<farm::DoorScripts*> doors;
-    scene.collect(true, doors);
+    const std::vector<farm::DoorScripts*> doors = everyOf<farm::DoorScripts>(scene);
     for (const farm::DoorScripts* door : doors)
         doorButtons.insert(door->nextButton.get());
-    std::vector<UiButton*> buttons;
-    scene.collect(true, buttons);
+    const std::vector<UiButton*> buttons = everyOf<UiButton>(scene);
     std::vector<ButtonInPlay> shown;
     for (const UiButton* button : buttons) {
         bool inPromotion = false;
@@ -227,12 +225,8 @@ TEST(SceneExitsLayoutTest, OnEveryScreenShapeTheButtonsInPlayLieOnTheScreenAndTh
         for (const auto& [width, height] :
              {std::pair{1440, 1080}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
             SCOPED_TRACE(entry.name + " at " + std::to_string(width) + "x" + std::to_string(height));
-            TestWorld world;
-            world.engine().screen().width = width;
-            world.engine().screen().height = height;
-            world.engine().openScene(entry.name);
-            world.step(2);
-            const std::vector<ButtonInPlay> buttons = buttonsInPlay(world.scene());
+            const auto world = startedScene(entry.name, width, height);
+            const std::vector<ButtonInPlay> buttons = buttonsInPlay(world->scene());
             for (std::size_t i = 0; i < buttons.size(); ++i) {
                 const UiButton& button = *buttons[i].button;
                 const ScreenRect box = button.getComponent<UiRect>()->rect();
