@@ -84,6 +84,7 @@ DrawListRenderer::~DrawListRenderer() {
 }
 
 void DrawListRenderer::draw(const platform::DrawList& list) {
+    pictures_.prepare(list);
     const SDL_Color background = sdlColor(list.background);
     SDL_SetRenderDrawColor(&renderer_, background.r, background.g, background.b, background.a);
     SDL_RenderClear(&renderer_);

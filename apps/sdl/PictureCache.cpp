@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace farmsdl {
@@ -54,6 +59,22 @@ bool makeOpaque(SDL_Surface& surface) {
         row(surface.h - 1)[x] |= alpha;
     return true;
 }
+
+// The rasteriser's byte order (R, G, B, A) in the renderer's (B, G, R, A), as SDL's own converter
+// would make it; done by hand, since the converter keeps blitters shared between threads.
+SDL_Surface* argbOf(const SDL_Surface& abgr) {
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, abgr.w, abgr.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!argb)
+        return nullptr;
+    for (int y = 0; y < abgr.h; ++y) {
+        const auto* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(abgr.pixels) + y * abgr.pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < abgr.w; ++x)
+            to[x] = (from[x] & 0xFF00FF00u) | (from[x] >> 16 & 0xFFu) | (from[x] & 0xFFu) << 16;
+    }
+    return argb;
+}
 } // namespace
 
 PictureCache::PictureCache(SDL_Renderer& renderer, platform::Log& log) : renderer_(renderer), log_(log) {}
@@ -68,6 +89,8 @@ PictureCache::~PictureCache() {
 }
 
 void PictureCache::endFrame() {
+    // Art rasterised for a frame that did not draw it is not kept for one that might.
+    rasters_.clear();
     std::erase_if(uploads_, [](const auto& entry) {
         const Upload& upload = entry.second;
         if (!upload.texture.expired())
@@ -135,15 +158,174 @@ Picture PictureCache::picture(const platform::Sprite& sprite, float pictureScale
     const bool svg = isSvg(file);
     // A PNG has one size; every scale shares it.
     const int step = svg ? stepOf(pictureScale) : 0;
-    const auto key = std::make_pair(file, step);
+    auto key = std::make_pair(file, step);
     if (auto found = pictures_.find(key); found != pictures_.end())
         return found->second;
-    const Picture loaded = load(sprite, svg ? scaleOf(step) : 0.0f);
-    pictures_.emplace(key, loaded);
-    return loaded;
+    Raster raster;
+    if (auto early = rasters_.find(key); early != rasters_.end()) {
+        raster = std::move(early->second);
+        rasters_.erase(early);
+    } else {
+        raster = loaded(file, sprite, svg, step);
+    }
+    const Picture picture = made(sprite, std::move(raster));
+    pictures_.emplace(std::move(key), picture);
+    return picture;
 }
 
-Picture PictureCache::load(const platform::Sprite& sprite, float scale) {
+void PictureCache::prepare(const platform::DrawList& list) {
+    struct Job {
+        std::pair<std::string, int> key;
+        std::pair<int, int> size;
+        std::optional<Raster> raster; // none if the thread could not make it
+    };
+    std::vector<Job> jobs;
+    for (const platform::DrawCommand& command : list.commands) {
+        if (command.kind != platform::DrawKind::Triangles || !command.sprite || command.sprite->texture)
+            continue;
+        const platform::Sprite& sprite = *command.sprite;
+        auto key = std::make_pair(sprite.file.string(), stepOf(command.pictureScale));
+        const auto same = [&](const Job& job) { return job.key == key; };
+        if (!isSvg(key.first) || pictures_.count(key) || rasters_.count(key) ||
+            std::any_of(jobs.begin(), jobs.end(), same))
+            continue;
+        jobs.push_back({key, svgSize(sprite, scaleOf(key.second)), std::nullopt});
+    }
+    // One alone is rasterised when it is drawn, as any other.
+    if (jobs.size() < 2)
+        return;
+    // The largest first, so that no thread is left with a large one at the end.
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return double(a.size.first) * a.size.second > double(b.size.first) * b.size.second;
+    });
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t claimed = 0;
+    std::vector<std::size_t> done;
+    const auto rasterise = [&](std::size_t i) {
+        try {
+            jobs[i].raster = rasteriseSvg(jobs[i].key.first, jobs[i].size);
+        } catch (...) {
+            // Left to be made when it is drawn.
+        }
+    };
+    const auto help = [&] {
+        for (;;) {
+            std::size_t i = 0;
+            {
+                const std::lock_guard lock(mutex);
+                if (claimed == jobs.size())
+                    break;
+                i = claimed++;
+            }
+            rasterise(i);
+            {
+                const std::lock_guard lock(mutex);
+                done.push_back(i);
+            }
+            finished.notify_one();
+        }
+        // SDL keeps this thread's error text until told the thread is done.
+        SDL_TLSCleanup();
+    };
+    // Textures are made on this thread, while the others rasterise what is left.
+    const auto keep = [&](Job& job) {
+        if (!job.raster)
+            return;
+        if (job.raster->surface && job.raster->ready)
+            if (const Picture picture = textureOf(*job.raster); picture.texture) {
+                pictures_.emplace(std::move(job.key), picture);
+                return;
+            }
+        // What failed is reported when it is drawn, in the order it is drawn.
+        rasters_.emplace(std::move(job.key), std::move(*job.raster));
+    };
+
+    const std::size_t threads =
+        std::min<std::size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    try {
+        while (helpers.size() + 1 < threads)
+            helpers.emplace_back(help);
+    } catch (const std::system_error&) {
+        // Fewer threads: the ones there are share the work.
+    }
+    for (std::size_t kept = 0; kept < jobs.size(); ++kept) {
+        std::optional<std::size_t> mine, theirs;
+        {
+            std::unique_lock lock(mutex);
+            if (done.empty() && claimed < jobs.size()) {
+                mine = claimed++;
+            } else {
+                finished.wait(lock, [&] { return !done.empty(); });
+                theirs = done.back();
+                done.pop_back();
+            }
+        }
+        if (mine)
+            rasterise(*mine);
+        keep(jobs[mine ? *mine : *theirs]);
+    }
+}
+
+std::pair<int, int> PictureCache::svgSize(const platform::Sprite& sprite, float scale) const {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(&renderer_, &info);
+    // A picture larger than the renderer's textures are allowed to be is made as large as they may be.
+    const float widest = info.max_texture_width > 0 ? float(info.max_texture_width) : 16384.0f;
+    const float tallest = info.max_texture_height > 0 ? float(info.max_texture_height) : 16384.0f;
+    const platform::Vec2 wanted{sprite.pixelSize.x * scale, sprite.pixelSize.y * scale};
+    const float fit = std::min({1.0f, widest / std::max(wanted.x, 1.0f), tallest / std::max(wanted.y, 1.0f)});
+    return {std::max(1, static_cast<int>(std::ceil(wanted.x * fit))),
+            std::max(1, static_cast<int>(std::ceil(wanted.y * fit)))};
+}
+
+PictureCache::Raster PictureCache::rasteriseSvg(const std::string& file, std::pair<int, int> size) {
+    Raster raster;
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (!stream) {
+        raster.error = SDL_GetError();
+        return raster;
+    }
+    raster.surface.reset(IMG_LoadSizedSVG_RW(stream, size.first, size.second));
+    SDL_RWclose(stream);
+    if (!raster.surface) {
+        raster.error = IMG_GetError();
+        return raster;
+    }
+    if (raster.surface->format->format == SDL_PIXELFORMAT_ABGR8888)
+        if (SDL_Surface* argb = argbOf(*raster.surface)) {
+            raster.surface.reset(argb);
+            raster.opaque = makeOpaque(*argb);
+            raster.ready = true;
+        }
+    return raster;
+}
+
+PictureCache::Raster PictureCache::loaded(const std::string& file, const platform::Sprite& sprite, bool svg,
+                                          int step) const {
+    if (svg)
+        return rasteriseSvg(file, svgSize(sprite, scaleOf(step)));
+    Raster raster;
+    raster.surface.reset(IMG_Load(file.c_str()));
+    if (!raster.surface)
+        raster.error = IMG_GetError();
+    return raster;
+}
+
+Picture PictureCache::textureOf(const Raster& raster) {
+    Picture picture;
+    picture.opaque = raster.opaque;
+    picture.texture = SDL_CreateTextureFromSurface(&renderer_, raster.surface.get());
+    if (picture.texture) {
+        SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    }
+    return picture;
+}
+
+Picture PictureCache::made(const platform::Sprite& sprite, Raster raster) {
     const std::string file = sprite.file.string();
     // Once per file: a picture that failed at one size fails at every size.
     const bool failedBefore = std::any_of(pictures_.begin(), pictures_.end(), [&](const auto& entry) {
@@ -154,43 +336,23 @@ Picture PictureCache::load(const platform::Sprite& sprite, float scale) {
             log_.error("The picture " + sprite.art + " cannot be drawn: " + why);
         return Picture{};
     };
-
-    SDL_Surface* surface = nullptr;
-    if (scale > 0.0f) {
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(&renderer_, &info);
-        // A picture larger than the renderer's textures are allowed to be is made as large as they may be.
-        const float widest = info.max_texture_width > 0 ? float(info.max_texture_width) : 16384.0f;
-        const float tallest = info.max_texture_height > 0 ? float(info.max_texture_height) : 16384.0f;
-        const platform::Vec2 wanted{sprite.pixelSize.x * scale, sprite.pixelSize.y * scale};
-        const float fit =
-            std::min({1.0f, widest / std::max(wanted.x, 1.0f), tallest / std::max(wanted.y, 1.0f)});
-        const int width = std::max(1, static_cast<int>(std::ceil(wanted.x * fit)));
-        const int height = std::max(1, static_cast<int>(std::ceil(wanted.y * fit)));
-        SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-        if (!stream)
+    if (!raster.surface)
+        return fail(raster.error);
+    if (!raster.ready) {
+        // The software renderer copies without converting only between pictures of its own format.
+        raster.surface.reset(SDL_ConvertSurfaceFormat(raster.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!raster.surface)
             return fail(SDL_GetError());
-        surface = IMG_LoadSizedSVG_RW(stream, width, height);
-        SDL_RWclose(stream);
-    } else {
-        surface = IMG_Load(file.c_str());
+        raster.opaque = makeOpaque(*raster.surface);
     }
-    if (!surface)
-        return fail(IMG_GetError());
-    // The software renderer copies without converting only between pictures of its own format.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (!argb)
-        return fail(SDL_GetError());
-    Picture picture;
-    picture.opaque = makeOpaque(*argb);
-    picture.texture = SDL_CreateTextureFromSurface(&renderer_, argb);
-    SDL_FreeSurface(argb);
+    const Picture picture = textureOf(raster);
     if (!picture.texture)
         return fail(SDL_GetError());
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
     return picture;
+}
+
+void PictureCache::FreeSurface::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
 }
 
 } // namespace farmsdl

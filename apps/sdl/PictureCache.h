@@ -4,9 +4,11 @@
 // rasterised again every frame; PNG is used as it is. A picture that fails to load is reported
 // once and then drawn as nothing. Pictures without a see-through pixel are marked opaque, so
 // that they can be copied instead of blended. Pixels made at run time (a sprite's texture) are
-// uploaded once per revision and let go once their texture is gone.
+// uploaded once per revision and let go once their texture is gone. The vector art a frame
+// needs anew is rasterised side by side before the frame is drawn.
 
 #include "platform/base/Log.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <utility>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace farmsdl {
@@ -38,6 +41,10 @@ public:
         return picture(sprite, pictureScale).texture;
     }
 
+    // Rasterises the vector art the list's pictures need that is not made yet on several threads
+    // at once; each still becomes a texture, or is reported, when it is first asked for.
+    void prepare(const platform::DrawList& list);
+
     // The raster scale a picture drawn at `pictureScale` is made at: the next half-octave step.
     static float rasterScale(float pictureScale);
     std::size_t size() const { return pictures_.size(); }
@@ -53,13 +60,31 @@ private:
         Picture picture;
     };
 
-    Picture load(const platform::Sprite& sprite, float scale);
+    struct FreeSurface {
+        void operator()(SDL_Surface* surface) const;
+    };
+    // What a picture file became before it is a texture: its pixels, or why there are none.
+    struct Raster {
+        std::unique_ptr<SDL_Surface, FreeSurface> surface;
+        bool ready = false; // in the renderer's format, its edges made, `opaque` known
+        bool opaque = false;
+        std::string error;
+    };
+
+    // Width and height of vector art rasterised at `scale`, within the renderer's largest texture.
+    std::pair<int, int> svgSize(const platform::Sprite& sprite, float scale) const;
+    // Reads and rasterises on whichever thread calls it: no renderer, only a new surface.
+    static Raster rasteriseSvg(const std::string& file, std::pair<int, int> size);
+    Raster loaded(const std::string& file, const platform::Sprite& sprite, bool svg, int step) const;
+    Picture textureOf(const Raster& raster);
+    Picture made(const platform::Sprite& sprite, Raster raster);
     Picture uploaded(const std::shared_ptr<const platform::Texture>& texture);
     Picture upload(const platform::Texture& texture);
 
     SDL_Renderer& renderer_;
     platform::Log& log_;
     std::map<std::pair<std::string, int>, Picture> pictures_; // by (file, step)
+    std::map<std::pair<std::string, int>, Raster> rasters_;   // made ahead of their first use
     std::map<std::uint64_t, Upload> uploads_;                 // by texture id
 };
 

@@ -165,6 +165,134 @@ TEST(DrawListRendererTest, APictureThatDoesNotLoadIsReportedOnceAndDrawnAsNothin
     }
 }
 
+// A quad of a picture as a frame draws it, so that lists of some or all of them can be made.
+struct PlacedPicture {
+    const Sprite* sprite;
+    Vec2 min, max;
+    float pictureScale;
+};
+
+DrawList listOfPlaced(std::initializer_list<PlacedPicture> placed) {
+    DrawList list = emptyList(240, 180, *Color::fromHex("#203040"));
+    for (const PlacedPicture& p : placed)
+        addQuad(list, p.sprite, p.min, p.max, Color::white(), p.pictureScale);
+    return list;
+}
+
+std::vector<Rgba> everyPixel(Offscreen& screen) {
+    std::vector<Rgba> pixels;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x)
+            pixels.push_back(screen.at(x, y));
+    return pixels;
+}
+
+// Draws the placed pictures once with every picture new to the renderer, so that they are
+// rasterised together, and once after each was drawn alone; gives both screens and logs.
+struct DrawnBothWays {
+    std::vector<Rgba> together, alone;
+    std::vector<std::string> togetherLog, aloneLog;
+};
+
+DrawnBothWays drawnBothWays(std::initializer_list<PlacedPicture> placed) {
+    DrawnBothWays drawn;
+    const auto logOf = [](const Offscreen& screen) {
+        std::vector<std::string> texts;
+        for (const auto& line : screen.lines.lines)
+            texts.push_back(line.text);
+        return texts;
+    };
+    {
+        Offscreen screen(240, 180);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        drawer.draw(listOfPlaced(placed));
+        drawer.draw(listOfPlaced(placed));
+        drawn.together = everyPixel(screen);
+        drawn.togetherLog = logOf(screen);
+    }
+    Offscreen screen(240, 180);
+    DrawListRenderer drawer(screen.renderer(), screen.log);
+    for (const PlacedPicture& p : placed)
+        drawer.draw(listOfPlaced({p}));
+    drawer.draw(listOfPlaced(placed));
+    drawn.alone = everyPixel(screen);
+    drawn.aloneLog = logOf(screen);
+    return drawn;
+}
+
+std::string firstDifference(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    if (a.size() != b.size())
+        return "screens of " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " pixels";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b || a[i].a != b[i].a)
+            return "(" + std::to_string(i % 240) + ", " + std::to_string(i / 240) + ") is " + describe(a[i]) +
+                   ", not " + describe(b[i]);
+    return "";
+}
+
+TEST(DrawListRendererTest, PicturesRasterisedTogetherMatchThoseMadeOneAtATime) {
+    TemporaryFolder folder;
+    const Sprite glow = spriteOf(
+        folder.write("glow.svg",
+                     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="200">)svg"
+                     R"svg(<defs><radialGradient id="g"><stop offset="0" stop-color="#ffe070"/>)svg"
+                     R"svg(<stop offset="1" stop-color="#ff6020" stop-opacity="0.2"/></radialGradient>)svg"
+                     R"svg(</defs><ellipse cx="150" cy="100" rx="140" ry="90" fill="url(#g)"/></svg>)svg"),
+        {300, 200});
+    // Opaque art whose size at this scale is not whole: its rim is made solid.
+    const Sprite field =
+        spriteOf(folder.write("field.svg",
+                              R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="333" height="177">)svg"
+                              R"svg(<defs><linearGradient id="f"><stop offset="0" stop-color="#3a8a2a"/>)svg"
+                              R"svg(<stop offset="1" stop-color="#c0d040"/></linearGradient></defs>)svg"
+                              R"svg(<rect width="333" height="177" fill="url(#f)"/></svg>)svg"),
+                 {333, 177});
+    const Sprite post = spriteOf(folder.write("post.svg", quarters(40, 160)), {40, 160});
+    const Sprite flat = spriteOf(folder.write("flat.png", ""), {1, 1}); // empty: no picture, made when drawn
+    const DrawnBothWays drawn = drawnBothWays({
+        {&field, {0, 0}, {240, 130}, 0.6f},
+        {&glow, {20, 40}, {200, 160}, 0.45f},
+        {&glow, {120, 10}, {230, 90}, 1.3f}, // the same art at another step
+        {&post, {5, 5}, {35, 175}, 1.0f},
+        {&flat, {60, 60}, {90, 90}, 1.0f},
+        {nullptr, {100, 100}, {140, 120}, 1.0f},
+    });
+    EXPECT_EQ(firstDifference(drawn.together, drawn.alone), "");
+    EXPECT_EQ(drawn.togetherLog, drawn.aloneLog);
+    EXPECT_EQ(drawn.togetherLog.size(), 1u) << "the empty picture only";
+}
+
+TEST(DrawListRendererTest, ABrokenPictureAmongNewOnesIsReportedOnceAndDrawnAsNothing) {
+    TemporaryFolder folder;
+    const Sprite red = spriteOf(folder.write("red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                                        R"(width="50" height="50"><rect width="50" )"
+                                                        R"(height="50" fill="#ff0000"/></svg>)"),
+                                {50, 50});
+    const Sprite blue = spriteOf(folder.write("blue.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                                          R"(width="50" height="50"><rect width="50" )"
+                                                          R"(height="50" fill="#0000ff"/></svg>)"),
+                                 {50, 50});
+    const Sprite gone = spriteOf(folder.path() / "gone.svg", {50, 50});
+    const Sprite lost = spriteOf(folder.path() / "lost.svg", {50, 50});
+    const DrawnBothWays drawn = drawnBothWays({
+        {&red, {10, 10}, {60, 60}, 1.0f},
+        {&gone, {70, 10}, {120, 60}, 1.0f},
+        {&blue, {130, 10}, {180, 60}, 1.0f},
+        {&gone, {70, 70}, {170, 170}, 2.0f}, // the same file at another step
+        {&lost, {180, 100}, {230, 150}, 1.0f},
+    });
+    ASSERT_EQ(drawn.togetherLog.size(), 2u);
+    EXPECT_NE(drawn.togetherLog[0].find("gone.svg"), std::string::npos) << drawn.togetherLog[0];
+    EXPECT_NE(drawn.togetherLog[1].find("lost.svg"), std::string::npos) << drawn.togetherLog[1];
+    EXPECT_EQ(drawn.togetherLog, drawn.aloneLog) << "the same words, in the order they are drawn";
+    EXPECT_EQ(firstDifference(drawn.together, drawn.alone), "");
+    const auto at = [&](int x, int y) { return drawn.together[std::size_t(y * 240 + x)]; };
+    EXPECT_TRUE(near(at(35, 35), "#ff0000", 0)) << describe(at(35, 35));
+    EXPECT_TRUE(near(at(155, 35), "#0000ff", 0)) << describe(at(155, 35));
+    for (const auto& [x, y] : {std::pair{95, 35}, {120, 120}, {205, 125}})
+        EXPECT_TRUE(near(at(x, y), "#203040", 0)) << "(" << x << ", " << y << ") is " << describe(at(x, y));
+}
+
 platform::DrawCommand textCommand(const std::string& text, platform::ScreenRect rect,
                                   platform::TextAlignment alignment, Color color = Color::black()) {
     platform::DrawCommand command;
