@@ -41,8 +41,8 @@ public:
         return picture(sprite, pictureScale).texture;
     }
 
-    // Rasterises the vector art the list's pictures need that is not made yet on several threads
-    // at once; each still becomes a texture, or is reported, when it is first asked for.
+    // Rasterises the vector art the list needs and the cache lacks on several threads at once and
+    // makes its textures; a picture that fails is still reported when it is first asked for.
     void prepare(const platform::DrawList& list);
 
     // The raster scale a picture drawn at `pictureScale` is made at: the next half-octave step.
