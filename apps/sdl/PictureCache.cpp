@@ -236,6 +236,8 @@ void PictureCache::prepare(const platform::DrawList& list) {
         if (job.raster->surface && job.raster->ready)
             if (const Picture picture = textureOf(*job.raster); picture.texture) {
                 pictures_.emplace(std::move(job.key), picture);
+                // Its pixels are in the texture now; the others' may still be coming.
+                job.raster.reset();
                 return;
             }
         // What failed is reported when it is drawn, in the order it is drawn.
