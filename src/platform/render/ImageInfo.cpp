@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 
@@ -24,13 +24,90 @@ std::optional<Vec2> pngSize(const std::string& head) {
     return Vec2(float(width), float(height));
 }
 
-std::optional<float> attributeLength(const std::string& tag, const std::string& name) {
-    const std::regex pattern("\\s" + name + "\\s*=\\s*[\"']\\s*([0-9.]+)\\s*(px)?\\s*[\"']");
-    std::smatch match;
-    if (!std::regex_search(tag, match, pattern))
+// A hand-written scan rather than std::regex, whose patterns cost a tenth of a millisecond to
+// build: a scene with a hundred pictures reads a hundred sizes as it loads.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+void skipSpaces(std::string_view text, std::size_t& at) {
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+}
+
+// The characters of `allowed` from `at` on, at least one of them.
+std::optional<std::string_view> run(std::string_view text, std::size_t& at, std::string_view allowed) {
+    const std::size_t from = at;
+    while (at < text.size() && allowed.find(text[at]) != std::string_view::npos)
+        ++at;
+    if (at == from)
         return std::nullopt;
-    const float value = std::strtof(match[1].str().c_str(), nullptr);
-    return value > 0.0f ? std::optional<float>(value) : std::nullopt;
+    return text.substr(from, at - from);
+}
+
+// Where the value of ` name = "` begins (after the quote and its spaces), for each such attribute.
+template <class Visit>
+std::optional<Vec2> eachValueOf(std::string_view tag, std::string_view name, Visit visit) {
+    for (std::size_t found = tag.find(name); found != std::string_view::npos;
+         found = tag.find(name, found + 1)) {
+        if (found == 0 || !isSpace(tag[found - 1]))
+            continue;
+        std::size_t at = found + name.size();
+        skipSpaces(tag, at);
+        if (at >= tag.size() || tag[at] != '=')
+            continue;
+        ++at;
+        skipSpaces(tag, at);
+        if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\''))
+            continue;
+        ++at;
+        skipSpaces(tag, at);
+        if (auto value = visit(tag, at))
+            return value;
+    }
+    return std::nullopt;
+}
+
+float number(std::string_view digits) {
+    return std::strtof(std::string(digits).c_str(), nullptr);
+}
+
+// ` name="12.5px"`: a plain length, in pixels or with no unit.
+std::optional<float> attributeLength(std::string_view tag, std::string_view name) {
+    const auto length =
+        eachValueOf(tag, name, [](std::string_view text, std::size_t at) -> std::optional<Vec2> {
+            const auto digits = run(text, at, "0123456789.");
+            if (!digits)
+                return std::nullopt;
+            skipSpaces(text, at);
+            if (text.substr(at, 2) == "px")
+                at += 2;
+            skipSpaces(text, at);
+            if (at >= text.size() || (text[at] != '"' && text[at] != '\''))
+                return std::nullopt;
+            return Vec2(number(*digits), 0.0f);
+        });
+    if (!length || length->x <= 0.0f)
+        return std::nullopt;
+    return length->x;
+}
+
+// ` viewBox="x y width height"`, the numbers apart by spaces or commas.
+std::optional<Vec2> viewBoxSize(std::string_view tag) {
+    return eachValueOf(tag, "viewBox", [](std::string_view text, std::size_t at) -> std::optional<Vec2> {
+        constexpr std::string_view signedNumber = "-0123456789.", unsigned_ = "0123456789.",
+                                   apart = " \t\n\r\f\v,";
+        if (!run(text, at, signedNumber) || !run(text, at, apart) || !run(text, at, signedNumber) ||
+            !run(text, at, apart))
+            return std::nullopt;
+        const auto width = run(text, at, unsigned_);
+        if (!width || !run(text, at, apart))
+            return std::nullopt;
+        const auto height = run(text, at, unsigned_);
+        if (!height)
+            return std::nullopt;
+        return Vec2(number(*width), number(*height));
+    });
 }
 
 std::optional<Vec2> svgSize(const std::string& text) {
@@ -40,19 +117,13 @@ std::optional<Vec2> svgSize(const std::string& text) {
     const std::size_t close = text.find('>', open);
     if (close == std::string::npos)
         return std::nullopt;
-    const std::string tag = text.substr(open, close - open);
+    const std::string_view tag = std::string_view(text).substr(open, close - open);
     auto width = attributeLength(tag, "width");
     auto height = attributeLength(tag, "height");
     if (width && height)
         return Vec2(*width, *height);
-    const std::regex viewBox("\\sviewBox\\s*=\\s*[\"']\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+([0-9.]+)[\\s,]+([0-9.]+)");
-    std::smatch match;
-    if (std::regex_search(tag, match, viewBox)) {
-        const float w = std::strtof(match[1].str().c_str(), nullptr);
-        const float h = std::strtof(match[2].str().c_str(), nullptr);
-        if (w > 0.0f && h > 0.0f)
-            return Vec2(w, h);
-    }
+    if (const auto box = viewBoxSize(tag); box && box->x > 0.0f && box->y > 0.0f)
+        return box;
     return std::nullopt;
 }
 } // namespace
