@@ -162,7 +162,9 @@ bool GameSession::finish(double seconds, std::string& problem) {
         return true;
     Json end = dump();
     end["at"] = dumpsAt_;
-    if (writeFileAtomically(*options_.dumpFile, end.dump(2) + "\n", problem))
+    // Object names come from scene and save files: a byte there that is not UTF-8 becomes U+FFFD.
+    if (writeFileAtomically(*options_.dumpFile,
+                            end.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", problem))
         return true;
     problem = "--dump: " + problem;
     return false;

@@ -1,5 +1,7 @@
 #include "LogRecord.h"
 
+#include "platform/base/Printable.h"
+
 namespace farmplay {
 
 namespace {
@@ -17,7 +19,7 @@ const char* nameOf(platform::LogLevel level) {
 } // namespace
 
 void LogRecord::write(platform::LogLevel level, std::string_view line) {
-    entries_.push_back({{"t", seconds_}, {"level", nameOf(level)}, {"text", std::string(line)}});
+    entries_.push_back({{"t", seconds_}, {"level", nameOf(level)}, {"text", platform::printable(line)}});
 }
 
 } // namespace farmplay

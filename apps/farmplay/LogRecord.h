@@ -1,6 +1,7 @@
 #pragma once
 // Every line the game logs, with its level and the run's time, kept for the dump: standard output
-// carries the lines verbatim, without their levels, so this is where a check sees a warning.
+// carries the lines without their levels, so this is where a check sees a warning. Texts are kept
+// as standard output shows them (printable()), so that outside bytes cannot break the dump.
 //   {"t": 1.25, "level": "info", "text": "Object is dragged inside an area"}
 
 #include "platform/base/Log.h"

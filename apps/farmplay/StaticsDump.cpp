@@ -10,7 +10,9 @@
 #include "flow/ScreenFader.h"
 #include "flow/SplashController.h"
 #include "platform/Engine.h"
+#include "platform/base/Printable.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/LinkRules.h"
 #include "platform/ui/Ui.h"
 #include "services/AdsManager.h"
 #include "services/GameManager.h"
@@ -41,10 +43,11 @@ Json services() {
               {"partnerPlacementID", AdsManager::partnerPlacementID},
               {"appURL", AdsManager::appURL},
               {"FirstTimeFlag", AdsManager::FirstTimeFlag}}},
+            // The promotion server's texts, as much of them as a link the game would open.
             {"GameManager",
              {{"texture", size},
-              {"link", game.link ? Json(*game.link) : Json()},
-              {"boolyesno", game.boolyesno}}}};
+              {"link", game.link ? Json(platform::printable(*game.link, platform::longestLink)) : Json()},
+              {"boolyesno", platform::printable(game.boolyesno, platform::longestLink)}}}};
 }
 Json pathOf(const platform::Component* component) {
     return component ? Json(component->gameObject().transform().path()) : Json();

@@ -1,7 +1,9 @@
 #include "services/LoadImage.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/Printable.h"
 #include "platform/render/ImageDecode.h"
+#include "platform/services/LinkRules.h"
 #include "platform/services/Services.h"
 #include "services/Analytics.h"
 #include "services/GameManager.h"
@@ -24,7 +26,7 @@ bool answered(const HttpResponse& reply) {
 }
 
 std::string errorOf(const HttpResponse& reply) {
-    return reply.error.empty() ? "HTTP status " + std::to_string(reply.status) : reply.error;
+    return reply.error.empty() ? "HTTP status " + std::to_string(reply.status) : printable(reply.error);
 }
 } // namespace
 
@@ -53,7 +55,7 @@ Routine LoadImage::FetchStatus() {
         log().info(errorOf(reply));
         co_return;
     }
-    log().info(reply.body);
+    log().info(printable(reply.body, shownBytes));
     GameManager::Instance().boolyesno = reply.body;
 }
 
@@ -66,10 +68,16 @@ Routine LoadImage::FetchLink() {
         log().info(errorOf(reply));
         co_return;
     }
+    // No link that long would be opened (checkLink): such a reply is not kept, logged or counted.
+    if (reply.body.size() > longestLink) {
+        log().info("The Game Link is refused: it is longer than " + std::to_string(longestLink) +
+                   " characters");
+        co_return;
+    }
     const std::string& link = GameManager::Instance().link.emplace(reply.body);
-    log().info(link);
+    log().info(printable(link, shownBytes));
     Analytics::LogEvent("The Game Link is ", link, 1);
-    log().info("The Game Link is" + link);
+    log().info("The Game Link is" + printable(link, shownBytes));
 }
 
 // Only a picture that came whole and decodes replaces the one held; a failed download or bytes

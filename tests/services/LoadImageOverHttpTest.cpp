@@ -4,6 +4,7 @@
 #include "LocalHttpServer.h"
 #include "ServicesStage.h"
 
+#include "platform/base/Printable.h"
 #include "platform/net/SystemHttp.h"
 #include "platform/time/RoutineScheduler.h"
 #include "services/GameManager.h"
@@ -195,8 +196,10 @@ TEST_F(LoadImageOverHttpTest, AsksThreePlainGetsAndKeepsTheBodiesAsTheyCame) {
         EXPECT_EQ(game.texture->height, 3);
         EXPECT_EQ(game.texture->rgba, pictureRgba());
 
-        EXPECT_TRUE(world.log().contains(bodies.status));
-        EXPECT_TRUE(world.log().contains("The Game Link is" + bodies.link));
+        // Kept as they came, but logged escaped: a server's bytes never reach the log raw.
+        EXPECT_TRUE(world.log().contains(platform::printable(bodies.status, platform::shownBytes)));
+        EXPECT_TRUE(world.log().contains("The Game Link is" +
+                                         platform::printable(bodies.link, platform::shownBytes)));
         const std::vector<std::string> events = recorder.callsTo("Analytics");
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.front(), "Analytics.initialize()");

@@ -1,5 +1,7 @@
 #include "platform/base/Log.h"
 
+#include "platform/base/Printable.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -30,7 +32,9 @@ std::vector<std::string> CapturingLogSink::texts() const {
 }
 
 void ConsoleLogSink::write(LogLevel, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    // A line may quote a server or a file: no byte of it may drive the terminal or start a line.
+    const std::string shown = printable(line);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

@@ -45,7 +45,8 @@ public:
     std::vector<LogLine> lines;
 };
 
-// Every line on standard output, verbatim, whatever its level.
+// Every line on standard output, whatever its level, control characters escaped and bytes that are
+// not UTF-8 replaced (printable()).
 class ConsoleLogSink final : public LogSink {
 public:
     void write(LogLevel level, std::string_view line) override;

@@ -1,5 +1,7 @@
 #include "platform/net/HttpStatus.h"
 
+#include "platform/base/Printable.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -90,8 +92,9 @@ std::string_view standardReason(long status) {
 
 std::string httpStatusError(long status, std::string_view reason) {
     reason = trimmed(reason);
+    // The reason is the server's text: it goes into logs, so it comes escaped and cut short.
     return "HTTP/1.1 " + std::to_string(status) + " " +
-           std::string(reason.empty() ? standardReason(status) : reason);
+           (reason.empty() ? std::string(standardReason(status)) : printable(reason, shownBytes));
 }
 
 std::string_view reasonOfStatusLine(std::string_view line) {

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsFile.h"
 
+#include "platform/base/Printable.h"
 #include "platform/content/Json.h"
 
 #include <cerrno>
@@ -15,9 +16,17 @@ double systemSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// Texts from the game go into the file as they are; bytes that are not UTF-8 become U+FFFD.
+// How much of an event's text the file keeps: an event may quote a server.
+constexpr std::size_t storedBytes = 4096;
+
+std::string stored(std::string_view text) {
+    return clipped(text, storedBytes);
+}
+
+// Texts from the game go into the file as they are, up to storedBytes; bytes that are not UTF-8
+// become U+FFFD.
 std::string lineOf(double time, const char* kind, std::string_view id, const Json& fields) {
-    const Json line = {{"time", time}, {"kind", kind}, {"id", std::string(id)}, {"fields", fields}};
+    const Json line = {{"time", time}, {"kind", kind}, {"id", stored(id)}, {"fields", fields}};
     return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 } // namespace
@@ -36,18 +45,18 @@ void AnalyticsFile::initialize() {
 }
 
 void AnalyticsFile::designEvent(std::string_view id) {
-    log_.info("Analytics design event " + std::string(id));
+    log_.info("Analytics design event " + printable(id, shownBytes));
     append("design", id, Json::object());
 }
 
 void AnalyticsFile::progressionEvent(ProgressionStatus status, std::string_view progression1,
                                      std::string_view progression2, int score) {
     const std::string id = std::string(progression1) + ":" + std::string(progression2);
-    log_.info("Analytics progression event " + std::string(progressionStatusName(status)) + " " + id + " score " +
-              std::to_string(score));
+    log_.info("Analytics progression event " + std::string(progressionStatusName(status)) + " " +
+              printable(id, shownBytes) + " score " + std::to_string(score));
     const Json fields = {{"status", progressionStatusName(status)},
-                         {"progression1", std::string(progression1)},
-                         {"progression2", std::string(progression2)},
+                         {"progression1", stored(progression1)},
+                         {"progression2", stored(progression2)},
                          {"score", score}};
     append("progression", id, fields);
 }

@@ -1,10 +1,10 @@
 #include "platform/services/LinkRules.h"
 
 #include "platform/base/Hex.h"
+#include "platform/base/Printable.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace platform {
 
@@ -72,20 +72,7 @@ std::string percentEncoded(std::string_view text) {
 }
 
 std::string printableLink(std::string_view url) {
-    constexpr std::size_t shown = 200;
-    std::string text;
-    for (unsigned char c : url.substr(0, shown)) {
-        if (isControl(c)) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            text += escaped;
-        } else {
-            text.push_back(char(c));
-        }
-    }
-    if (url.size() > shown)
-        text += "...";
-    return text;
+    return printable(url, shownBytes);
 }
 
 LinkCheck checkLink(std::string_view url, std::string_view storeUrl) {

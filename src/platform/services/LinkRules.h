@@ -22,7 +22,7 @@ LinkCheck checkLink(std::string_view url, std::string_view storeUrl);
 // Every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
 std::string percentEncoded(std::string_view text);
 
-// The link as it can go in a log line: control characters as \xNN, cut short when very long.
+// The link as it can go in a log line: printable(), cut short when very long.
 std::string printableLink(std::string_view url);
 
 } // namespace platform

@@ -1,5 +1,7 @@
+#include "HostileTexts.h"
 #include "TestWorld.h"
 
+#include "platform/content/Json.h"
 #include "platform/services/AnalyticsFile.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,32 @@ TEST_F(AnalyticsFileTest, AFileThatWillNotOpenIsSaidOnceAtInfoLevelAndTheEventsA
     EXPECT_EQ(logged.lines[2].text, "Analytics design event b");
     for (const LogLine& line : logged.lines)
         EXPECT_EQ(line.level, LogLevel::Info);
+}
+
+TEST_F(AnalyticsFileTest, OutsideTextIsOneBoundedLineInTheFileAndAShortPrintableOneInTheLog) {
+    std::filesystem::path file;
+    for (const HostileText& c : hostileTexts()) {
+        file = folder.path() / (std::string(c.what) + ".jsonl");
+        AnalyticsFile analytics(file, log, [&] { return now; });
+        logged.lines.clear();
+        analytics.designEvent("The Game Link is :" + c.text);
+        analytics.progressionEvent(ProgressionStatus::Start, c.text, c.text, 1);
+        const std::vector<std::string> lines = linesOf(file);
+        ASSERT_EQ(lines.size(), 2u) << c.what;
+        for (const std::string& line : lines) {
+            // Three texts of at most 4 KB each, every byte perhaps three once replaced.
+            EXPECT_LT(line.size(), 40u << 10) << c.what;
+            EXPECT_TRUE(Json::accept(line)) << c.what;
+        }
+        ASSERT_EQ(logged.lines.size(), 2u) << c.what;
+        for (const LogLine& line : logged.lines) {
+            EXPECT_LT(line.text.size(), 1000u) << c.what;
+            EXPECT_EQ(line.text.find_first_of("\x1b\n\r\xff"), std::string::npos) << c.what;
+        }
+    }
+    // A short text is kept whole, a long one cut with a mark.
+    const Json design = Json::parse(linesOf(file)[0]);
+    EXPECT_EQ(design["id"].get<std::string>().substr(design["id"].get<std::string>().size() - 3), "...");
 }
 
 } // namespace
