@@ -462,7 +462,7 @@ std::vector<BadFileCase> badFiles() {
                     .mentions = {R"(object "GameObject")", "Tractor"}},
         BadFileCase{.name = "longSpritePathIsQuotedInPart",
                     .json = cartWith(R"({"type": "SpriteRenderer", "sprite": {"art": ")" +
-                                     std::string(4'000'000, 'a') + R"("}})"),
+                                     std::string(1'000'000, 'a') + R"("}})"),
                     .mentions = {cartObject, "field \"sprite\"", "\"" + std::string(80, 'a') + "\u2026\""},
                     .absent = {std::string(81, 'a')}},
         BadFileCase{.name = "enabledNotABoolean",
