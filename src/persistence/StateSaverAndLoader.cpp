@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/base/Math.h"
+#include "platform/content/Json.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
@@ -20,6 +21,7 @@
 #include "props/StateChangerObject.h"
 #include "props/SwitcherObject.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -174,10 +176,27 @@ void RestoreHierarchy(const std::vector<Ref<Transform>>& objects, const std::vec
     }
 }
 
+// Scene files hold positions within maximumContentNumber either way and scales above 0; a save
+// beyond them would carry the item out of sight, and its children with it.
+bool IsScenePosition(float value) {
+    return std::abs(value) <= maximumContentNumber;
+}
+
+bool IsSceneScale(float value) {
+    return value > 0.0f && value <= maximumContentNumber;
+}
+
+// "arrayOfPositionsX 1e+30": the member and the shortest text that reads back as the value.
+std::string SkippedValue(const char* member, float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(member) + " " + std::string(text, written.ptr);
+}
+
 void RestoreCameraX(Camera* camera, float x, Misfits& misfits) {
     if (!camera)
         return;
-    if (!std::isfinite(x)) {
+    if (!IsScenePosition(x)) {
         misfits.cameraX = true;
         return;
     }
@@ -213,28 +232,40 @@ void RestoreProps(const StateSaverAndLoader& saver, const MyLevelData& data, Mis
     }
 }
 
-void RestorePlacements(const std::vector<Ref<Interactable>>& items, const MyLevelData& data,
+void RestorePlacements(const std::vector<Ref<Interactable>>& items, const MyLevelData& data, Log& log,
                        Misfits& misfits) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         Interactable* item = items[i].get();
         if (!item)
             continue;
         Transform& placed = item->transform();
+        std::vector<std::string> skipped;
         if (i < data.arrayOfPositionsX.size() && i < data.arrayOfPositionsY.size()) {
             const float x = data.arrayOfPositionsX[i];
             const float y = data.arrayOfPositionsY[i];
-            if (std::isfinite(x) && std::isfinite(y))
+            if (IsScenePosition(x) && IsScenePosition(y)) {
                 placed.setLocalPosition({x, y, 0.0f});
-            else
+            } else {
                 ++misfits.placements;
+                if (!IsScenePosition(x))
+                    skipped.push_back(SkippedValue("arrayOfPositionsX", x));
+                if (!IsScenePosition(y))
+                    skipped.push_back(SkippedValue("arrayOfPositionsY", y));
+            }
         }
         if (i < data.arrayOfLocalScaleX.size()) {
             const float s = data.arrayOfLocalScaleX[i];
-            if (std::isfinite(s))
+            if (IsSceneScale(s)) {
                 placed.setLocalScale({s, s, 1.0f});
-            else
+            } else {
                 ++misfits.placements;
+                skipped.push_back(SkippedValue("arrayOfLocalScaleX", s));
+            }
         }
+        if (!skipped.empty())
+            log.info("Save file's item " + std::to_string(i) + " (" + item->gameObject().name() +
+                     ") holds values out of the scene's range (" + Misfits::joined(skipped) +
+                     "); they are skipped");
     }
 }
 
@@ -434,7 +465,7 @@ void StateSaverAndLoader::Restore(const MyLevelData& data) {
     RestoreHierarchy(arrayOfAllObjects, data.arrayOfStructure, misfits);
     RestoreCameraX(myCamera.get(), data.CameraX, misfits);
     RestoreProps(*this, data, misfits);
-    RestorePlacements(arrayOfObjectStateToSave, data, misfits);
+    RestorePlacements(arrayOfObjectStateToSave, data, log(), misfits);
     RestoreItemStates(arrayOfObjectStateToSave, data, misfits);
     misfits.report(log());
     RefreshPlacingAreas();

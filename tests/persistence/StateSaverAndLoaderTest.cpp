@@ -332,6 +332,121 @@ TEST_F(MisfitTest, ValuesTheSceneCannotTakeAreSkipped) {
               1u);
 }
 
+// A saved position or scale the scene could not hold, written by the game's own writer.
+struct AbsurdValue {
+    const char* name;
+    std::vector<float> MyLevelData::*member;
+    const char* field;
+    float value;
+    const char* shown; // as the log line quotes it
+};
+
+void PrintTo(const AbsurdValue& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AbsurdValueTest : public MisfitTest, public ::testing::WithParamInterface<AbsurdValue> {};
+
+TEST_P(AbsurdValueTest, TheItemKeepsItsSceneValuesAndTheNextSaveIsSane) {
+    const AbsurdValue& absurd = GetParam();
+    // Saved: the cup at (-2, -2) and half its size, the hat moved; then one of the cup's values spoilt.
+    record.arrayOfLocalScaleX[Cup] = 0.5f;
+    record.arrayOfPositionsX[Hat] = 1.5f;
+    (record.*absurd.member)[Cup] = absurd.value;
+    enterWith(record);
+
+    const bool isScale = absurd.member == &MyLevelData::arrayOfLocalScaleX;
+    const Vec3 position = isScale ? Vec3(-2.0f, -2.0f, 0.0f) : Vec3(-3.0f, 1.0f, 0.0f);
+    const Vec3 scale = isScale ? Vec3(1.0f) : Vec3(0.5f, 0.5f, 1.0f);
+    Transform& cup = room.stage.transform("Cup");
+    EXPECT_THAT(cup.localPosition(), IsNear(position));
+    EXPECT_THAT(cup.localScale(), IsNear(scale));
+    for (const char* child : {"Cup/Handle", "Cup/Saucer"})
+        EXPECT_THAT(room.stage.transform(child).worldPosition(), IsNear(position)) << child;
+    EXPECT_THAT(room.stage.transform("Hat").localPosition(), IsNear(Vec3(1.5f, -2.0f, 0.0f)));
+    EXPECT_THAT(ordersOf(room.stage.object("Hat")), ElementsAre(12));
+    EXPECT_EQ(room.logged(std::string("Save file's item 0 (Cup) holds values out of the scene's range (") +
+                          absurd.field + " " + absurd.shown + "); they are skipped"),
+              1u);
+    EXPECT_EQ(linesStarting(room, "Save file's item ").size(), 1u);
+
+    // The file stays as it was until the next save, which writes what the scene shows.
+    EXPECT_EQ(bytesOf(room.saveFile()), farm::writeLevelData(record));
+    room.saver().SaveTheState();
+    const MyLevelData next = room.saved();
+    EXPECT_THAT(Vec3(next.arrayOfPositionsX[Cup], next.arrayOfPositionsY[Cup], 0.0f), IsNear(position));
+    EXPECT_FLOAT_EQ(next.arrayOfLocalScaleX[Cup], scale.x);
+    EXPECT_FLOAT_EQ(next.arrayOfPositionsX[Hat], 1.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AbsurdValueTest,
+    ::testing::Values(
+        AbsurdValue{"x far right", &MyLevelData::arrayOfPositionsX, "arrayOfPositionsX", 1e30f, "1e+30"},
+        AbsurdValue{"x far left", &MyLevelData::arrayOfPositionsX, "arrayOfPositionsX", -1e30f, "-1e+30"},
+        AbsurdValue{"x just past the limit", &MyLevelData::arrayOfPositionsX, "arrayOfPositionsX", -1e7f,
+                    "-1e+07"},
+        AbsurdValue{"y far down", &MyLevelData::arrayOfPositionsY, "arrayOfPositionsY", -1e30f, "-1e+30"},
+        AbsurdValue{"y not a number", &MyLevelData::arrayOfPositionsY, "arrayOfPositionsY",
+                    std::numeric_limits<float>::quiet_NaN(), "nan"},
+        AbsurdValue{"scale the largest float", &MyLevelData::arrayOfLocalScaleX, "arrayOfLocalScaleX",
+                    3.4e38f, "3.4e+38"},
+        AbsurdValue{"scale far below zero", &MyLevelData::arrayOfLocalScaleX, "arrayOfLocalScaleX", -1e7f,
+                    "-1e+07"},
+        AbsurdValue{"scale zero", &MyLevelData::arrayOfLocalScaleX, "arrayOfLocalScaleX", 0.0f, "0"},
+        AbsurdValue{"scale below zero", &MyLevelData::arrayOfLocalScaleX, "arrayOfLocalScaleX", -0.5f,
+                    "-0.5"},
+        AbsurdValue{"scale infinite", &MyLevelData::arrayOfLocalScaleX, "arrayOfLocalScaleX",
+                    std::numeric_limits<float>::infinity(), "inf"}),
+    RowName());
+
+TEST_F(MisfitTest, OneLineNamesEverySkippedValueOfAnItem) {
+    record.arrayOfPositionsX[Hat] = 1e30f;
+    record.arrayOfLocalScaleX[Hat] = 0.0f;
+    record.arrayOfLocalScaleX[Stool] = -1e30f;
+    enterWith(record);
+
+    EXPECT_THAT(room.stage.transform("Hat").localPosition(), IsNear(Vec3(0.0f, -2.0f, 0.0f)));
+    EXPECT_THAT(room.stage.transform("Hat").localScale(), IsNear(Vec3(1.0f)));
+    EXPECT_THAT(room.stage.transform("Room/Stool").localScale(), IsNear(Vec3(1.0f)));
+    EXPECT_THAT(
+        linesStarting(room, "Save file's item "),
+        ElementsAre(
+            "Save file's item 1 (Hat) holds values out of the scene's range (arrayOfPositionsX 1e+30, "
+            "arrayOfLocalScaleX 0); they are skipped",
+            "Save file's item 2 (Stool) holds values out of the scene's range (arrayOfLocalScaleX "
+            "-1e+30); they are skipped"));
+}
+
+TEST_F(MisfitTest, ValuesAtTheSceneLimitsRestore) {
+    record.arrayOfPositionsX[Cup] = 1e6f;
+    record.arrayOfPositionsY[Cup] = -1e6f;
+    record.arrayOfLocalScaleX[Cup] = 1e6f;
+    record.arrayOfLocalScaleX[Hat] = 1e-3f;
+    record.CameraX = -1e6f;
+    enterWith(record);
+
+    EXPECT_THAT(room.stage.transform("Cup").localPosition(), IsNear(Vec3(1e6f, -1e6f, 0.0f)));
+    EXPECT_FLOAT_EQ(room.stage.transform("Cup").localScale().x, 1e6f);
+    EXPECT_FLOAT_EQ(room.stage.transform("Hat").localScale().x, 1e-3f);
+    EXPECT_FLOAT_EQ(room.stage.transform("Main Camera").worldPosition().x, -1e6f);
+    EXPECT_TRUE(linesStarting(room, "Save file holds values").empty());
+    EXPECT_TRUE(linesStarting(room, "Save file's item ").empty());
+}
+
+TEST_F(MisfitTest, ACameraXBeyondTheSceneLimitsIsSkipped) {
+    for (const float x : {1e30f, -1e7f}) {
+        SCOPED_TRACE(x);
+        record.CameraX = x;
+        room.writeSave(record);
+        room.reenter();
+        room.waitForRestore();
+        EXPECT_THAT(room.stage.transform("Main Camera").worldPosition(), IsNear(Vec3(0.0f, 0.0f, -10.0f)));
+    }
+    EXPECT_EQ(room.logged("Save file holds values the scene cannot take (the camera's x); they are skipped"),
+              2u);
+}
+
 TEST_F(MisfitTest, TapCountsUpToTheNumberOfLooksReplayThatManyTaps) {
     for (const int count : {0, 1, 3}) {
         SCOPED_TRACE(count);
