@@ -14,10 +14,9 @@
 namespace platform {
 
 namespace {
-// A temporary file is named `.<file>.tmp-<pid>-<count>-<random>`: the pid says
-// whose it is, so a write clears only what dead processes left; the count and
-// the random part keep apart two writes of one process and a leftover of a pid
-// used again.
+// A temporary file is named `.<file>.tmp-<pid>-<count>-<random>`: the pid says whose it is, so a
+// write clears only what dead processes left; the count and the random part keep apart two writes
+// of one process and a leftover of a pid used again.
 std::string temporaryPrefix(const std::filesystem::path& file) {
     return "." + file.filename().string() + ".tmp-";
 }
@@ -36,8 +35,7 @@ bool writeAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// Opens a temporary file of a new name; O_EXCL makes sure no other write has
-// it.
+// Opens a temporary file of a new name; O_EXCL makes sure no other write has it.
 int createTemporary(const std::filesystem::path& folder, const std::string& prefix, std::string& path) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -53,8 +51,7 @@ int createTemporary(const std::filesystem::path& folder, const std::string& pref
     return -1;
 }
 
-// The process that made a temporary file of this prefix, or 0 when the name is
-// not such a file.
+// The process that made a temporary file of this prefix, or 0 when the name is not such a file.
 pid_t writerOf(std::string_view name, const std::string& prefix) {
     if (!name.starts_with(prefix))
         return 0;
@@ -78,10 +75,9 @@ bool isAlive(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// A write cut short by a crash leaves its temporary file; the next write of the
-// same file clears them away, so a game that is killed often does not fill its
-// folder. A file of a live process is a write still under way, this process's
-// own perhaps on another thread, and stays.
+// A write cut short by a crash leaves its temporary file; the next write of the same file clears
+// them away, so a game that is killed often does not fill its folder. A file of a live process is
+// a write still under way, this process's own perhaps on another thread, and stays.
 void removeLeftovers(const std::filesystem::path& folder, const std::string& prefix) {
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -113,8 +109,7 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
         problem = "cannot create a file in " + folder.string() + ": " + std::strerror(errno);
         return false;
     }
-    // The temporary file is made private; what the game writes is an ordinary
-    // file of the user's.
+    // Opened private; what the game writes is an ordinary file of the user's, whatever the umask.
     ::fchmod(descriptor, 0644);
     const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
     const int writeError = errno;
