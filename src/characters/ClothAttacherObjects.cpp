@@ -57,6 +57,9 @@ void ClothAttacherObjects::InteractedWith() {
             return;
         }
     }
+    // Nothing takes it and no ground lies below: left there it would hang off the room, still on
+    // the drag layer, so it goes home like any other item.
+    ResetMe();
 }
 
 bool ClothAttacherObjects::PlaceInListedArea(const Collider2D& collider, PlacingObjectData& area,

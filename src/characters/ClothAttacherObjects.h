@@ -1,7 +1,8 @@
 #pragma once
 // A folded garment. Dropped on a character it swaps outfits with her: she wears the one it stood
 // for, and it turns into the folded form of the one she wore and falls to the ground. It can be
-// put on the points of placing areas like any item.
+// put on the points of placing areas like any item; let go where nothing takes it and no ground
+// lies below, it goes home.
 
 #include "core/Interactable.h"
 #include "core/Platform.h"

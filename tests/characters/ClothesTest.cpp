@@ -258,16 +258,44 @@ const ClothDrop clothDrops[] = {
      0,
      {},
      ""},
-    {"over nothing it stays as it was carried",
+    {"over nothing it goes home, back on its own layer",
      leaveAsIs,
      {-6, 4},
      "none",
-     {-6, 4, 0},
+     {-6, 2, 0},
      30,
-     "Drag_Layer",
-     carriedScale,
+     "Default",
+     unscaled,
      0,
      0,
+     {},
+     ""},
+    {"let go past the room's end, off the screen, it goes home",
+     leaveAsIs,
+     {-14, 2},
+     "none",
+     {-6, 2, 0},
+     30,
+     "Default",
+     unscaled,
+     0,
+     0,
+     {},
+     ""},
+    {"full shelf and board over a floor that is no ground: it goes home",
+     [](DragStage& s) {
+         s.occupy("Cupboard/Shelf/Hook");
+         s.occupy("Board/Peg");
+         s.object("Floor").setTag("Untagged");
+     },
+     {3, 1},
+     "none",
+     {-6, 2, 0},
+     30,
+     "Default",
+     unscaled,
+     1,
+     2,
      {},
      ""},
 };
@@ -300,6 +328,19 @@ TEST_P(ClothDropTest, LandsWhereTheDropFindsAPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, ClothDropTest, ::testing::ValuesIn(clothDrops), RowName());
+
+// The system takes the touch away while the shirt is carried over nothing: it goes home.
+TEST_F(ClothesTest, ACancelledTouchOverNothingSendsItHome) {
+    stage.press({-6, 2});
+    stage.moveTo({-6, 4});
+    EXPECT_EQ(shirtSprite().sortingLayerName(), "Drag_Layer");
+    stage.cancel();
+    stage.waitForDrop();
+    EXPECT_THAT(shirtTransform().worldPosition(), IsNear(Vec3(-6, 2, 0)));
+    EXPECT_THAT(shirtTransform().localScale(), IsNear(unscaled));
+    EXPECT_EQ(shirtSprite().sortingLayerName(), "Default");
+    EXPECT_EQ(shirtSprite().sortingOrder, 30);
+}
 
 struct FirstCollider {
     const char* name;
