@@ -1,5 +1,6 @@
 #include "InputScript.h"
 
+#include "platform/base/FileRead.h"
 #include "platform/content/ContentError.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ const std::map<std::string, ScriptedEvent::Kind>& kinds() {
 }
 
 bool isTouch(ScriptedEvent::Kind kind) {
-    return kind == ScriptedEvent::Kind::Down || kind == ScriptedEvent::Kind::Move || kind == ScriptedEvent::Kind::Up ||
-           kind == ScriptedEvent::Kind::Cancel;
+    return kind == ScriptedEvent::Kind::Down || kind == ScriptedEvent::Kind::Move ||
+           kind == ScriptedEvent::Kind::Up || kind == ScriptedEvent::Kind::Cancel;
 }
 
 class EventReader {
@@ -42,14 +43,14 @@ public:
     double number(const char* key) const {
         auto found = event_.find(key);
         if (found == event_.end() || !found->is_number() || !std::isfinite(found->get<double>()))
-            fail(std::string("\"") + key + "\" must be a number");
+            fail(platform::quotedPiece(key) + " must be a number");
         return found->get<double>();
     }
 
     void allowOnly(const std::set<std::string>& keys) const {
         for (const auto& [key, value] : event_.items())
             if (!keys.contains(key))
-                fail("\"" + key + "\" does not belong in this event");
+                fail(platform::quotedPiece(key) + " does not belong in this event");
     }
 
 private:

@@ -1,5 +1,8 @@
 #include "MixerAudio.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/base/FileRead.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
@@ -54,12 +57,18 @@ Mix_Chunk* MixerAudio::chunk(const platform::AudioClip& clip) {
         return found->second;
     // The stream is closed here: SDL_mixer 2.6 forgets to free it when it does not know the format.
     Mix_Chunk* sound = nullptr;
-    if (SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb")) {
-        sound = Mix_LoadWAV_RW(stream, 0);
-        SDL_RWclose(stream);
+    const std::string problem = platform::regularFileProblem(clip.file, platform::maximumSoundFileBytes);
+    if (!problem.empty()) {
+        log_.error("The sound " + platform::shortPiece(clip.path) + " cannot be played: it " + problem);
+    } else {
+        if (SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb")) {
+            sound = Mix_LoadWAV_RW(stream, 0);
+            SDL_RWclose(stream);
+        }
+        if (!sound)
+            log_.error("The sound " + platform::shortPiece(clip.path) +
+                       " cannot be played: " + Mix_GetError());
     }
-    if (!sound)
-        log_.error("The sound " + clip.path + " cannot be played: " + Mix_GetError());
     chunks_.emplace(file, sound);
     return sound;
 }

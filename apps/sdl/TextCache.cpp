@@ -1,5 +1,7 @@
 #include "TextCache.h"
 
+#include "platform/base/FileRead.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -45,11 +47,15 @@ TTF_Font* TextCache::font(int pixels) {
         return found->second;
     if (fontMissing_)
         return nullptr;
-    TTF_Font* opened = TTF_OpenFont(fontFile_.c_str(), pixels);
+    // A pipe or a device would hold up the window for as long as it gives bytes.
+    std::string problem = platform::regularFileProblem(fontFile_, maximumFontFileBytes);
+    TTF_Font* opened = problem.empty() ? TTF_OpenFont(fontFile_.c_str(), pixels) : nullptr;
     if (!opened) {
         fontMissing_ = true;
-        log_.error("No font for the game's text: " + fontFile_.string() + " does not open (" +
-                   TTF_GetError() + "); install fonts-dejavu-core or set FARMPLAY_FONT to a TrueType file");
+        if (problem.empty())
+            problem = std::string("does not open (") + TTF_GetError() + ")";
+        log_.error("No font for the game's text: " + platform::shortPiece(fontFile_.string()) + " " +
+                   problem + "; install fonts-dejavu-core or set FARMPLAY_FONT to a TrueType file");
         return nullptr;
     }
     fonts_.emplace(pixels, opened);

@@ -19,6 +19,8 @@ namespace farmsdl {
 
 // $FARMPLAY_FONT, else DejaVu Sans where fonts-dejavu-core puts it.
 std::filesystem::path defaultFontFile();
+// Far above any TrueType file for text; a larger one is a mistake.
+constexpr std::uintmax_t maximumFontFileBytes = 64 * 1024 * 1024;
 
 struct TextTexture {
     SDL_Texture* texture = nullptr; // null: nothing to draw

@@ -2,6 +2,7 @@
 
 #include "platform/animation/Tweens.h"
 #include "platform/audio/Audio.h"
+#include "platform/base/FileRead.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
@@ -165,11 +166,21 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::addCamera(Camera& camera) { cameras_.add(camera); }
-void Engine::removeCamera(Camera& camera) { cameras_.remove(camera); }
-void Engine::addRenderer(Renderer& renderer) { renderers_.add(renderer); }
-void Engine::removeRenderer(Renderer& renderer) { renderers_.remove(renderer); }
-const std::vector<Renderer*>& Engine::renderers() const { return renderers_.items(); }
+void Engine::addCamera(Camera& camera) {
+    cameras_.add(camera);
+}
+void Engine::removeCamera(Camera& camera) {
+    cameras_.remove(camera);
+}
+void Engine::addRenderer(Renderer& renderer) {
+    renderers_.add(renderer);
+}
+void Engine::removeRenderer(Renderer& renderer) {
+    renderers_.remove(renderer);
+}
+const std::vector<Renderer*>& Engine::renderers() const {
+    return renderers_.items();
+}
 
 Camera* Engine::mainCamera() const {
     const std::vector<Camera*>& cameras = cameras_.items();
@@ -186,7 +197,9 @@ void Engine::destroy(Object& target, float delaySeconds) {
         destroyQueue_.push_back(target.objectId());
 }
 
-void Engine::destroyImmediate(GameObject& object) { Lifecycle::destroy(object); }
+void Engine::destroyImmediate(GameObject& object) {
+    Lifecycle::destroy(object);
+}
 
 void Engine::processDestroys() {
     // The same hair of tolerance as timed waits, so a destroy after 0.05 s and a 0.05 s wait agree.
@@ -233,8 +246,8 @@ void Engine::openScene(std::string_view nameOrPath) {
         file = std::filesystem::path(std::string(nameOrPath));
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
-            throw ContentError("\"" + std::string(nameOrPath) +
-                               "\" is neither a scene of the catalogue nor a scene file");
+            throw ContentError(quotedPiece(nameOrPath) +
+                               " is neither a scene of the catalogue nor a scene file");
         name = file.stem().string();
     }
     const Json description = readJsonFile(file, file.string());
@@ -247,7 +260,7 @@ void Engine::openScene(std::string_view nameOrPath) {
 
 void Engine::loadScene(std::string_view name) {
     if (!project_.findScene(name)) {
-        log_.error("\"" + std::string(name) + "\" is not a scene of the catalogue");
+        log_.error(quotedPiece(name) + " is not a scene of the catalogue");
         return;
     }
     pendingScene_ = std::string(name);

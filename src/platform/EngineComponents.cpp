@@ -107,12 +107,29 @@ void registerEngineComponents(ComponentRegistry& registry) {
     registry.add<PolygonCollider2D>("PolygonCollider2D")
         .field("offset", &PolygonCollider2D::offset)
         .field("isTrigger", &PolygonCollider2D::isTrigger)
-        .field("points", &PolygonCollider2D::points);
+        .field("points", &PolygonCollider2D::points)
+        .afterFields([](const PolygonCollider2D& polygon, LoadContext& context) {
+            // Twice the signed area: points on one line enclose nothing for a touch to hit.
+            float area = 0.0f;
+            for (std::size_t i = 0; i < polygon.points.size(); ++i) {
+                const Vec2 a = polygon.points[i], b = polygon.points[(i + 1) % polygon.points.size()];
+                area += a.x * b.y - b.x * a.y;
+            }
+            if (polygon.points.size() >= 3 && area != 0.0f)
+                return;
+            context.setField("points");
+            context.fail("needs at least 3 points that enclose an area, found " +
+                         std::to_string(polygon.points.size()) +
+                         (polygon.points.size() >= 3 ? " on one line" : ""));
+        });
     registry.add<AudioSource>("AudioSource")
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("volume", &AudioSource::volume)
-        .field("playOnStart", &AudioSource::playOnStart);
+        .field("playOnStart", &AudioSource::playOnStart)
+        .afterFields([](const AudioSource& source, LoadContext& context) {
+            requireNotBelowZero("volume", source.volume, context);
+        });
     registry.add<Animator>("Animator").field("clips", &Animator::clips);
     registry.add<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution, positive);
     registry.add<UiRect>("UiRect")

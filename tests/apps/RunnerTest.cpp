@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -176,6 +177,62 @@ TEST(RunnerTest, TheDataFolderFromTheEnvironmentMustBeAFolder) {
     EXPECT_EQ(typeOf(dir / "dangling"), std::filesystem::file_type::symlink);
 }
 
+// An input script that is no regular file, or one far too large, is refused at once with one
+// line: reading /dev/zero or a pipe would never end.
+TEST(RunnerTest, InputScriptsThatNeverEndAreRefused) {
+    TemporaryFolder folder;
+    const auto dir = folder.path();
+    ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir / "folder.json");
+    const auto big = folder.write("big.json", "");
+    std::filesystem::resize_file(big, 16 * 1024 * 1024 + 1);
+    struct Case {
+        std::filesystem::path input;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {dir / "fifo.json", "is not a regular file"},
+        {dir / "folder.json", "is a folder, not a file"},
+        {big, "is larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.string());
+        const RunResult run =
+            runFarmplay(folder, {"--headless", "--scene", "Example", "--seconds", "0.1", "--input",
+                                 c.input.string(), "--data-dir", (dir / "data").string()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "farmplay: " + c.input.string() + ": " + c.problem + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// An empty name would put saves in the folder the game was started from.
+TEST(RunnerTest, AnEmptyDataFolderNameIsRefused) {
+    TemporaryFolder folder;
+    struct Case {
+        std::vector<std::string> extra;
+        std::map<std::string, std::string> environment;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--data-dir", ""}, {}, "farmplay: --data-dir: may not be empty\n"},
+        {{}, {{"FARMPLAY_DATA_DIR", ""}}, "farmplay: $FARMPLAY_DATA_DIR: may not be empty\n"},
+        {{"--data-dir", ""},
+         {{"FARMPLAY_DATA_DIR", (folder.path() / "data").string()}},
+         "farmplay: --data-dir: may not be empty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> arguments = {"--headless", "--scene", "Example", "--seconds", "0.1"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const RunResult run = runFarmplay(folder, arguments, c.environment);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / ".local"));
+    }
+}
+
 void expectVector(const Json& value, Vec3 expected, const std::string& what) {
     ASSERT_TRUE(value.is_array() && value.size() == 3) << what << ": " << value.dump();
     for (int i = 0; i < 3; ++i)
@@ -197,8 +254,9 @@ void expectObject(const Json& object, const ExpectedObject& expected) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : object.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "components", "eulerAngles", "layer", "localPosition",
-                                              "localScale", "parent", "path", "position", "renderers", "tag"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"active", "components", "eulerAngles", "layer", "localPosition",
+                                        "localScale", "parent", "path", "position", "renderers", "tag"}));
     EXPECT_EQ(object.value("path", Json()), expected.path);
     EXPECT_EQ(object.value("parent", Json("?")), expected.parent);
     EXPECT_EQ(object.value("active", Json()), expected.active);
@@ -287,8 +345,8 @@ TEST(RunnerTest, TheDumpKeepsTheLogWithItsLevels) {
         {"name": "Touch Dispatcher", "components": [{"type": "MainScript"}]}]})");
     const auto dump = folder.path() / "dump.json";
     const RunResult run =
-        runFarmplay(folder, {"--headless", "--scene", scene.string(), "--seconds", "0.1", "--dump", dump.string(),
-                             "--data-dir", (folder.path() / "data").string()});
+        runFarmplay(folder, {"--headless", "--scene", scene.string(), "--seconds", "0.1", "--dump",
+                             dump.string(), "--data-dir", (folder.path() / "data").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json log = readDump(dump).at("log");
     ASSERT_EQ(log.size(), 1u) << log.dump(1);

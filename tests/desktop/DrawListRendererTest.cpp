@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -399,6 +400,26 @@ TEST(DrawListRendererTest, AMissingFontIsReportedOnceAndTheTextLeftOut) {
     EXPECT_NE(screen.lines.lines[0].text.find("FARMPLAY_FONT"), std::string::npos)
         << screen.lines.lines[0].text;
     EXPECT_LT(inkOn(screen, 200, 100).right, 0) << "nothing drawn";
+}
+
+// A pipe or a device named as the font is not waited on: the text is left out with one line.
+TEST(DrawListRendererTest, AFontThatIsNoRegularFileIsNotOpened) {
+    TemporaryFolder folder;
+    ASSERT_EQ(mkfifo((folder.path() / "font.ttf").c_str(), 0600), 0);
+    for (const std::filesystem::path& font :
+         {folder.path() / "font.ttf", std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(font.string());
+        Offscreen screen(200, 100);
+        DrawListRenderer drawer(screen.renderer(), screen.log, font);
+        DrawList list = emptyList(200, 100, Color::white());
+        list.commands.push_back(textCommand("Hello", {{0, 0}, {200, 100}}, platform::TextAlignment::Center));
+        drawer.draw(list);
+        ASSERT_EQ(screen.lines.lines.size(), 1u);
+        EXPECT_EQ(screen.lines.lines[0].text, "No font for the game's text: " + font.string() +
+                                                  " is not a regular file; install fonts-dejavu-core or set "
+                                                  "FARMPLAY_FONT to a TrueType file");
+        EXPECT_LT(inkOn(screen, 200, 100).right, 0) << "nothing drawn";
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include "platform/base/FileRead.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -55,7 +57,8 @@ std::optional<float> wavLength(std::ifstream& in, std::string& problem) {
 // header that holds together (the text "OggS" alone may also turn up inside audio data).
 std::optional<std::size_t> lastPage(const std::string& tail) {
     std::optional<std::size_t> fallback;
-    for (std::size_t at = tail.rfind("OggS"); at != std::string::npos; at = at ? tail.rfind("OggS", at - 1) : std::string::npos) {
+    for (std::size_t at = tail.rfind("OggS"); at != std::string::npos;
+         at = at ? tail.rfind("OggS", at - 1) : std::string::npos) {
         if (at + 27 > tail.size() || tail[at + 4] != 0)
             continue;
         const std::size_t segments = static_cast<unsigned char>(tail[at + 26]);
@@ -104,6 +107,9 @@ std::optional<float> oggLength(std::ifstream& in, std::string& problem) {
 } // namespace
 
 std::optional<float> readAudioLength(const std::filesystem::path& file, std::string& problem) {
+    problem = regularFileProblem(file, maximumSoundFileBytes);
+    if (!problem.empty())
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problem = "cannot be opened";

@@ -1,5 +1,6 @@
 #include "platform/content/AnimationClipFile.h"
 
+#include "platform/base/FileRead.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Json.h"
@@ -98,7 +99,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& entry, const std::string& problem) const {
-        throw ContentError(label_ + ": " + (entry.empty() ? "" : "\"" + entry + "\" ") + problem);
+        throw ContentError(label_ + ": " + (entry.empty() ? "" : quotedPiece(entry) + " ") + problem);
     }
 
     const Json& list(const Json& value, const std::string& entry) const {
@@ -144,7 +145,7 @@ private:
                 return option;
             known += std::string(known.empty() ? "" : ", ") + name;
         }
-        fail(entry, "is \"" + given + "\", not one of " + known);
+        fail(entry, "is " + quotedPiece(given) + ", not one of " + known);
     }
 
     ClipCurve curve(const Json& description, const std::string& entry) {
@@ -158,14 +159,14 @@ private:
             if (key == "path") {
                 out.path = text(value, where);
                 if (!out.path.empty() && !isChildPath(out.path))
-                    fail(where, "\"" + out.path + "\" is not a path of child names such as \"Arm/Hand\"");
+                    fail(where, quotedPiece(out.path) + " is not a path of child names such as \"Arm/Hand\"");
             } else if (key == "property") {
                 const std::string name = text(value, where);
                 const auto found = std::find_if(std::begin(properties), std::end(properties),
                                                 [&](const PropertyName& p) { return name == p.name; });
                 if (found == std::end(properties))
-                    fail(where, "\"" + name +
-                                    "\" is not localPosition.x/y/z, localRotation.x/y/z, localScale.x/y/z, "
+                    fail(where, quotedPiece(name) +
+                                    " is not localPosition.x/y/z, localRotation.x/y/z, localScale.x/y/z, "
                                     "color.r/g/b/a, sprite or active");
                 out.value = found->value;
                 out.component = found->component;

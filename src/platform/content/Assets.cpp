@@ -1,5 +1,6 @@
 #include "platform/content/Assets.h"
 
+#include "platform/base/FileRead.h"
 #include "platform/content/AnimationClipFile.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Json.h"
@@ -21,7 +22,8 @@ std::string describeProblem(std::string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view part = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (part.empty() || part == "." || part == "..")
             return "may not contain empty, '.' or '..' parts";
         if (slash == std::string_view::npos)
@@ -48,7 +50,7 @@ std::string spriteKey(const SpriteSpec& spec) {
 Assets::Assets(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
 
 std::filesystem::path Assets::locate(std::string_view contentPath) const {
-    const std::string quoted = "\"" + std::string(contentPath) + "\"";
+    const std::string quoted = quotedPiece(contentPath);
     if (std::string problem = describeProblem(contentPath); !problem.empty())
         throw ContentError("content path " + quoted + " " + problem);
     std::filesystem::path file = root_ / std::filesystem::path(std::string(contentPath));
@@ -63,14 +65,17 @@ std::shared_ptr<const Sprite> Assets::sprite(const SpriteSpec& spec) {
     if (auto found = sprites_.find(key); found != sprites_.end())
         return found->second;
     if (!(spec.pixelsPerUnit > 0.0f))
-        throw ContentError("sprite \"" + spec.art + "\": pixelsPerUnit must be above 0");
+        throw ContentError("sprite " + quotedPiece(spec.art) + ": pixelsPerUnit must be above 0");
+    // Fewer would make a picture of a few pixels larger than any scene.
+    if (spec.pixelsPerUnit < 0.01f)
+        throw ContentError("sprite " + quotedPiece(spec.art) + ": pixelsPerUnit must be at least 0.01");
     auto sprite = std::make_shared<Sprite>();
     sprite->art = spec.art;
     sprite->file = locate(spec.art);
     std::string problem;
     auto size = readImageSize(sprite->file, problem);
     if (!size)
-        throw ContentError("picture \"" + spec.art + "\" " + problem);
+        throw ContentError("picture " + quotedPiece(spec.art) + " " + problem);
     sprite->pixelSize = *size;
     sprite->pivot = spec.pivot;
     sprite->pixelsPerUnit = spec.pixelsPerUnit;
@@ -85,7 +90,8 @@ std::shared_ptr<const Template> Assets::templateAt(std::string_view contentPath)
         return found->second;
     const std::filesystem::path file = locate(contentPath);
     Json parsed = readJsonFile(file, file.string());
-    if (!parsed.is_object() || parsed.size() != 1 || !parsed.contains("object") || !parsed["object"].is_object())
+    if (!parsed.is_object() || parsed.size() != 1 || !parsed.contains("object") ||
+        !parsed["object"].is_object())
         throw ContentError(file.string() + ": a template holds exactly {\"object\": {...}}, one root object");
     auto loaded = std::make_shared<Template>(Template{path, std::move(parsed["object"])});
     templates_.emplace(path, loaded);
@@ -103,7 +109,7 @@ std::shared_ptr<const AudioClip> Assets::audioClip(std::string_view contentPath)
     std::string problem;
     auto length = readAudioLength(clip->file, problem);
     if (!length)
-        throw ContentError("sound \"" + path + "\" " + problem);
+        throw ContentError("sound " + quotedPiece(path) + " " + problem);
     clip->length = *length;
     audioClips_.emplace(path, clip);
     return clip;

@@ -1,6 +1,7 @@
 #include "platform/content/FieldCodec.h"
 
 #include "platform/base/Euler.h"
+#include "platform/base/FileRead.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
@@ -33,8 +34,8 @@ float number(const Json& value, LoadContext& context) {
 }
 
 // An array of between `least` and `most` numbers.
-std::vector<float> numbers(const Json& value, std::size_t least, std::size_t most, const std::string& expected,
-                           LoadContext& context) {
+std::vector<float> numbers(const Json& value, std::size_t least, std::size_t most,
+                           const std::string& expected, LoadContext& context) {
     if (!value.is_array() || value.size() < least || value.size() > most)
         wrongType(value, expected, context);
     std::vector<float> result;
@@ -100,7 +101,9 @@ Json FieldCodec<int>::write(int value, const WriteContext&) {
     return value;
 }
 
-void FieldCodec<float>::read(const Json& value, float& out, LoadContext& context) { out = number(value, context); }
+void FieldCodec<float>::read(const Json& value, float& out, LoadContext& context) {
+    out = number(value, context);
+}
 
 Json FieldCodec<float>::write(float value, const WriteContext&) {
     return writeNumber(value);
@@ -207,7 +210,7 @@ std::vector<Key> gradientKeys(const Json& list, const std::string& listName, con
         context.setField(field + "." + listName + "[" + std::to_string(i) + "]");
         const Json& entry = list[i];
         if (!entry.is_object() || entry.size() != 2 || !entry.contains("time") || !entry.contains(valueName))
-            context.fail("a key is {\"time\": t, \"" + std::string(valueName) + "\": ...}, found " +
+            context.fail("a key is {\"time\": t, " + quotedPiece(valueName) + ": ...}, found " +
                          entry.dump());
         Key key;
         key.time = fraction(entry["time"], "a key's time", context);
@@ -238,7 +241,7 @@ void FieldCodec<Gradient>::read(const Json& value, Gradient& out, LoadContext& c
                     into.alpha = fraction(alpha, "an alpha", here);
                 });
         else
-            context.fail("a gradient takes \"colorKeys\" and \"alphaKeys\", not \"" + key + "\"");
+            context.fail("a gradient takes \"colorKeys\" and \"alphaKeys\", not " + quotedPiece(key));
     }
     out.setKeys(std::move(colorKeys), std::move(alphaKeys));
 }
@@ -262,7 +265,7 @@ void FieldCodec<SortingLayer>::read(const Json& value, SortingLayer& out, LoadCo
         wrongType(value, "a sorting layer name", context);
     const int id = context.project().sortingLayerId(value.get<std::string>());
     if (id < 0)
-        context.fail("\"" + value.get<std::string>() + "\" is not a sorting layer of the project");
+        context.fail(quotedPiece(value.get<std::string>()) + " is not a sorting layer of the project");
     out.id = id;
 }
 
@@ -279,7 +282,8 @@ void FieldCodec<LayerMask>::read(const Json& value, LayerMask& out, LoadContext&
         wrongType(value, "an array of physics layer names or \"everything\"", context);
     out = LayerMask::none();
     for (const Json& name : value) {
-        const int layer = name.is_string() ? context.project().physicsLayerNumber(name.get<std::string>()) : -1;
+        const int layer =
+            name.is_string() ? context.project().physicsLayerNumber(name.get<std::string>()) : -1;
         if (layer < 0)
             context.fail(name.dump() + " is not a physics layer of the project");
         out.bits |= LayerMask::of(layer).bits;
@@ -297,7 +301,7 @@ Json FieldCodec<LayerMask>::write(LayerMask value, const WriteContext& context) 
 }
 
 void FieldCodec<std::shared_ptr<const Sprite>>::read(const Json& value, std::shared_ptr<const Sprite>& out,
-                                                      LoadContext& context) {
+                                                     LoadContext& context) {
     SpriteSpec spec;
     if (value.is_null()) {
         out = nullptr;
@@ -320,7 +324,8 @@ void FieldCodec<std::shared_ptr<const Sprite>>::read(const Json& value, std::sha
                 auto v = numbers(entry, 4, 4, "a border [left, bottom, right, top]", context);
                 spec.border = {v[0], v[1], v[2], v[3]};
             } else
-                context.fail("a sprite takes \"art\", \"pivot\", \"pixelsPerUnit\" and \"border\", not \"" + key + "\"");
+                context.fail("a sprite takes \"art\", \"pivot\", \"pixelsPerUnit\" and \"border\", not " +
+                             quotedPiece(key));
         }
         if (spec.art.empty())
             context.fail("a sprite needs \"art\", the content path of its picture");
@@ -352,8 +357,9 @@ Json FieldCodec<std::shared_ptr<const Sprite>>::write(const std::shared_ptr<cons
     return sprite;
 }
 
-void FieldCodec<std::shared_ptr<const Template>>::read(const Json& value, std::shared_ptr<const Template>& out,
-                                                        LoadContext& context) {
+void FieldCodec<std::shared_ptr<const Template>>::read(const Json& value,
+                                                       std::shared_ptr<const Template>& out,
+                                                       LoadContext& context) {
     if (value.is_null()) {
         out = nullptr;
         return;
@@ -371,7 +377,8 @@ Json FieldCodec<std::shared_ptr<const Template>>::write(const std::shared_ptr<co
 namespace {
 // Null, or a content path the assets turn into a loaded asset.
 template <class Asset, class Load>
-void readAsset(const Json& value, std::shared_ptr<const Asset>& out, const char* what, LoadContext& context, Load load) {
+void readAsset(const Json& value, std::shared_ptr<const Asset>& out, const char* what, LoadContext& context,
+               Load load) {
     if (value.is_null()) {
         out = nullptr;
         return;
@@ -390,8 +397,9 @@ template <class Asset> Json writeAsset(const std::shared_ptr<const Asset>& value
 }
 } // namespace
 
-void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& value, std::shared_ptr<const AudioClip>& out,
-                                                         LoadContext& context) {
+void FieldCodec<std::shared_ptr<const AudioClip>>::read(const Json& value,
+                                                        std::shared_ptr<const AudioClip>& out,
+                                                        LoadContext& context) {
     readAsset(value, out, "a sound's content path", context,
               [&](const std::string& path) { return context.assets().audioClip(path); });
 }
@@ -402,8 +410,8 @@ Json FieldCodec<std::shared_ptr<const AudioClip>>::write(const std::shared_ptr<c
 }
 
 void FieldCodec<std::shared_ptr<const AnimationClip>>::read(const Json& value,
-                                                             std::shared_ptr<const AnimationClip>& out,
-                                                             LoadContext& context) {
+                                                            std::shared_ptr<const AnimationClip>& out,
+                                                            LoadContext& context) {
     readAsset(value, out, "an animation's content path", context,
               [&](const std::string& path) { return context.assets().animationClip(path); });
 }
@@ -419,26 +427,26 @@ ReferenceText parseReference(const Json& value, LoadContext& context) {
         wrongType(value, expected, context);
     const std::string text = value.get<std::string>();
     if (text.size() < 2 || text[0] != '#')
-        context.fail("expected " + expected + ", found \"" + text + "\"");
+        context.fail("expected " + expected + ", found " + quotedPiece(text));
     const std::size_t colon = text.find(':');
     ReferenceText reference{text.substr(1, colon == std::string::npos ? std::string::npos : colon - 1),
                             colon == std::string::npos ? std::string() : text.substr(colon + 1)};
     if (reference.id.empty() || (colon != std::string::npos && reference.type.empty()))
-        context.fail("expected " + expected + ", found \"" + text + "\"");
+        context.fail("expected " + expected + ", found " + quotedPiece(text));
     return reference;
 }
 
 GameObject& referencedObject(const ReferenceText& reference, LoadContext& context) {
     GameObject* object = context.objectWithId(reference.id);
     if (!object)
-        context.fail("no object in the file has the id \"" + reference.id + "\"");
+        context.fail("no object in the file has the id " + quotedPiece(reference.id));
     return *object;
 }
 
 Component& referencedComponent(GameObject& object, const ReferenceText& reference, LoadContext& context) {
     const ComponentType* type = context.registry().find(reference.type);
     if (!type)
-        context.fail("\"" + reference.type + "\" is not a component type");
+        context.fail(quotedPiece(reference.type) + " is not a component type");
     for (const auto& component : object.components())
         if (type->isInstance(*component))
             return *component;
@@ -468,7 +476,7 @@ void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& conte
             "a call is {\"target\": \"#id:Type\", \"method\": \"Name\"} with an optional \"argument\"");
     for (const auto& [key, entry] : value.items())
         if (key != "target" && key != "method" && key != "argument")
-            context.fail("\"" + key + "\" does not belong in a call");
+            context.fail(quotedPiece(key) + " does not belong in a call");
     out.method = value["method"].get<std::string>();
     if (auto argument = value.find("argument"); argument != value.end()) {
         if (argument->is_number_integer())
@@ -486,7 +494,7 @@ void FieldCodec<UiCall>::read(const Json& value, UiCall& out, LoadContext& conte
         if (!out.target)
             context.fail("a call needs a target");
         if (!context.registry().hasMethod(*out.target, out.method))
-            context.fail("the target has no method \"" + out.method + "\" that scene data can call");
+            context.fail("the target has no method " + quotedPiece(out.method) + " that scene data can call");
     });
 }
 

@@ -1,10 +1,9 @@
 #include "platform/content/Json.h"
 
+#include "platform/base/FileRead.h"
 #include "platform/content/ContentError.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 
@@ -36,12 +35,11 @@ bool nestsTooDeep(const std::string& text) {
 } // namespace
 
 Json readJsonFile(const std::filesystem::path& file, const std::string& label) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ContentError(label + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseJsonText(text.str(), label);
+    std::string problem;
+    auto text = readRegularFile(file, maximumJsonFileBytes, problem);
+    if (!text)
+        throw ContentError(label + ": " + problem);
+    return parseJsonText(*text, label);
 }
 
 Json parseJsonText(const std::string& text, const std::string& label) {

@@ -1,5 +1,6 @@
 #include "platform/content/ProjectSettings.h"
 
+#include "platform/base/FileRead.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Json.h"
 
@@ -15,7 +16,7 @@ public:
     SettingsReader(const Json& settings, const std::string& label) : settings_(settings), label_(label) {}
 
     [[noreturn]] void fail(const std::string& key, const std::string& problem) const {
-        throw ContentError(label_ + ": \"" + key + "\": " + problem);
+        throw ContentError(label_ + ": " + quotedPiece(key) + ": " + problem);
     }
 
     const Json& require(const std::string& key, Json::value_t type, const char* expected) const {
@@ -38,7 +39,7 @@ public:
             if (!entry.is_string() || entry.get<std::string>().empty())
                 fail(key, "every entry must be a non-empty string");
             if (std::find(names.begin(), names.end(), entry.get<std::string>()) != names.end())
-                fail(key, "\"" + entry.get<std::string>() + "\" is listed twice");
+                fail(key, quotedPiece(entry.get<std::string>()) + " is listed twice");
             names.push_back(entry.get<std::string>());
         }
         return names;
@@ -54,8 +55,8 @@ bool isSafeAppId(const std::string& id) {
     if (id.empty() || id.front() == '.')
         return false;
     return std::all_of(id.begin(), id.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-               c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '-' || c == '_';
     });
 }
 } // namespace
@@ -68,10 +69,10 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
     if (!settings.is_object())
         throw ContentError(label + ": expected an object of settings");
     static const std::set<std::string> known = {"appId",  "sortingLayers", "physicsLayers", "tags",
-                                                "scenes", "firstScene",    "game",   "services"};
+                                                "scenes", "firstScene",    "game",          "services"};
     for (const auto& [key, value] : settings.items())
         if (!known.contains(key))
-            throw ContentError(label + ": \"" + key + "\": unknown setting");
+            throw ContentError(label + ": " + quotedPiece(key) + ": unknown setting");
 
     SettingsReader reader(settings, label);
     ProjectSettings project;
@@ -89,9 +90,10 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
     for (const auto& [name, number] : layers.items()) {
         // Read wide, so a number past the range of int cannot wrap round into a valid layer.
         if (!number.is_number_integer() || number.get<std::int64_t>() < 0 || number.get<std::int64_t>() > 31)
-            reader.fail("physicsLayers", "\"" + name + "\" needs a layer number from 0 to 31");
+            reader.fail("physicsLayers", quotedPiece(name) + " needs a layer number from 0 to 31");
         if (!numbers.insert(number.get<int>()).second)
-            reader.fail("physicsLayers", "layer number " + std::to_string(number.get<int>()) + " is used twice");
+            reader.fail("physicsLayers",
+                        "layer number " + std::to_string(number.get<int>()) + " is used twice");
         project.physicsLayers_.push_back({name, number.get<int>()});
     }
     std::sort(project.physicsLayers_.begin(), project.physicsLayers_.end(),
@@ -110,13 +112,13 @@ ProjectSettings ProjectSettings::fromJson(const Json& settings, const std::strin
             reader.fail("scenes", "every entry must be {\"name\": ..., \"file\": ...}");
         SceneEntry entry{scene["name"].get<std::string>(), scene["file"].get<std::string>()};
         if (project.findScene(entry.name))
-            reader.fail("scenes", "\"" + entry.name + "\" is listed twice");
+            reader.fail("scenes", quotedPiece(entry.name) + " is listed twice");
         project.scenes_.push_back(std::move(entry));
     }
 
     project.firstScene_ = reader.string("firstScene");
     if (!project.findScene(project.firstScene_))
-        reader.fail("firstScene", "\"" + project.firstScene_ + "\" is not in the scene catalogue");
+        reader.fail("firstScene", quotedPiece(project.firstScene_) + " is not in the scene catalogue");
 
     if (settings.contains("game"))
         project.game_ =

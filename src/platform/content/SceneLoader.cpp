@@ -1,6 +1,7 @@
 #include "platform/content/SceneLoader.h"
 
 #include "platform/base/Euler.h"
+#include "platform/base/FileRead.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/LoadContext.h"
@@ -21,15 +22,16 @@ void requireKeys(const Json& description, std::initializer_list<std::string_view
                  LoadContext& context) {
     for (const auto& [key, value] : description.items())
         if (std::find(known.begin(), known.end(), key) == known.end())
-            context.fail("\"" + key + "\" is not a key of " + what);
+            context.fail(quotedPiece(key) + " is not a key of " + what);
 }
 
-std::string optionalString(const Json& description, const char* key, std::string fallback, LoadContext& context) {
+std::string optionalString(const Json& description, const char* key, std::string fallback,
+                           LoadContext& context) {
     auto found = description.find(key);
     if (found == description.end())
         return fallback;
     if (!found->is_string())
-        context.fail(std::string("\"") + key + "\" must be a string, found " + describeJsonType(*found));
+        context.fail(quotedPiece(key) + " must be a string, found " + describeJsonType(*found));
     return found->get<std::string>();
 }
 } // namespace
@@ -98,11 +100,11 @@ GameObject& SceneLoader::buildObject(const Json& description, LoadContext& conte
     const std::string id = optionalString(description, "id", "", context);
     const std::string tag = optionalString(description, "tag", "Untagged", context);
     if (!project_.hasTag(tag))
-        context.fail("\"" + tag + "\" is not a tag of the project");
+        context.fail(quotedPiece(tag) + " is not a tag of the project");
     const std::string layerName = optionalString(description, "layer", "Default", context);
     const int layer = project_.physicsLayerNumber(layerName);
     if (layer < 0)
-        context.fail("\"" + layerName + "\" is not a physics layer of the project");
+        context.fail(quotedPiece(layerName) + " is not a physics layer of the project");
     bool active = true;
     if (auto found = description.find("active"); found != description.end()) {
         if (!found->is_boolean())
@@ -180,7 +182,8 @@ void SceneLoader::addComponent(const Json& description, GameObject& object, Load
     if (!type)
         context.fail("unknown component type");
     if (!type->create)
-        context.fail("a " + typeName + " is a kind of component, not one that can be added; name the exact type");
+        context.fail("a " + typeName +
+                     " is a kind of component, not one that can be added; name the exact type");
 
     Component& component = type->create(object);
     for (const auto& [key, value] : description.items()) {

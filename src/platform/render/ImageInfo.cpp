@@ -1,7 +1,10 @@
 #include "platform/render/ImageInfo.h"
 
+#include "platform/base/FileRead.h"
+
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -129,6 +132,10 @@ std::optional<Vec2> svgSize(const std::string& text) {
 } // namespace
 
 std::optional<Vec2> readImageSize(const std::filesystem::path& file, std::string& problem) {
+    // Pictures have no limit of bytes: their size in pixels is what the renderer bounds.
+    problem = regularFileProblem(file, std::numeric_limits<std::uintmax_t>::max());
+    if (!problem.empty())
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         problem = "cannot be opened";

@@ -42,6 +42,11 @@ std::filesystem::path resolveDataFolder(const std::string& appId,
 std::optional<std::string> dataFolderProblem(const std::string& appId,
                                              const std::optional<std::filesystem::path>& chosen,
                                              std::string_view chosenName) {
+    // An empty value would put the saves in whatever folder the game was started from.
+    if (chosen && chosen->empty())
+        return std::string(chosenName) + ": may not be empty";
+    if (const char* value = std::getenv("FARMPLAY_DATA_DIR"); !chosen && value && !*value)
+        return std::string("$FARMPLAY_DATA_DIR: may not be empty");
     const Choice choice = choose(appId, chosen);
     std::error_code error;
     // A folder that does not exist yet is made when the game first writes; a link to one will do.

@@ -9,10 +9,12 @@
 
 namespace platform {
 
-std::filesystem::path resolveDataFolder(const std::string& appId, const std::optional<std::filesystem::path>& chosen);
+std::filesystem::path resolveDataFolder(const std::string& appId,
+                                        const std::optional<std::filesystem::path>& chosen);
 
 // One line naming the folder resolveDataFolder picks and what picked it (`chosenName` for
-// `chosen`), when that is something other than a folder: a file, a device, a link to nothing.
+// `chosen`), when that is something other than a folder: a file, a device, a link to nothing; or
+// when the name is empty.
 std::optional<std::string> dataFolderProblem(const std::string& appId,
                                              const std::optional<std::filesystem::path>& chosen,
                                              std::string_view chosenName);

@@ -9,9 +9,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,6 +25,7 @@ using namespace testing_support;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 namespace fs = std::filesystem;
 
 // --- atomic files -------------------------------------------------------------------------
@@ -42,17 +49,56 @@ TEST(AtomicFileTest, ReplacesTheOldFileWholeAndLeavesNoTemporaryFile) {
     }
 }
 
-// What writes killed half way left behind goes with the next write of the same file; other
-// files, however alike their names, stay.
-TEST(AtomicFileTest, ClearsTheLeftoversOfWritesCutShort) {
+// The id of a process that has come and gone.
+pid_t pidOfAFinishedChild() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        std::_Exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What writes killed half way left behind goes with the next write of the same file. A temporary
+// file of a live process is a write under way and stays; so do other files, however alike their
+// names, and the leftovers of older builds, whose writer cannot be told.
+TEST(AtomicFileTest, ClearsTheLeftoversOfDeadWritersOnly) {
     TemporaryFolder folder;
-    for (const char* name :
-         {".save.dat.Ab12Cd", ".save.dat.zz99zz", ".save.dat.short", ".other.dat.Ab12Cd", "save.dat"})
-        folder.write(name, "old");
+    const std::string dead = std::to_string(pidOfAFinishedChild());
+    const std::string live = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> cleared = {".save.dat.tmp-" + dead + "-0-1a2b3c4d",
+                                              ".save.dat.tmp-" + dead + "-17-ff"};
+    const std::vector<std::string> kept = {".other.dat.tmp-" + dead + "-0-1a2b3c4d",
+                                           ".save.dat.Ab12Cd",
+                                           ".save.dat.tmp--1-0-1a2b3c4d",
+                                           ".save.dat.tmp-" + dead + "-0",
+                                           ".save.dat.tmp-" + dead + "-0-1a2b3c4d~",
+                                           ".save.dat.tmp-" + live + "-3-1a2b3c4d",
+                                           ".save.dat.tmp-" + own + "-3-1a2b3c4d",
+                                           ".save.dat.tmp-x-0-1a2b3c4d",
+                                           "save.dat"};
+    for (const std::vector<std::string>* names : {&cleared, &kept})
+        for (const std::string& name : *names)
+            folder.write(name, "old");
     std::string problem;
     ASSERT_TRUE(writeFileAtomically(folder.path() / "save.dat", "new", problem)) << problem;
     EXPECT_EQ(bytesOf(folder.path() / "save.dat"), "new");
-    EXPECT_THAT(namesIn(folder.path()), ElementsAre(".other.dat.Ab12Cd", ".save.dat.short", "save.dat"));
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+// A write that fails takes away its own temporary file and no one else's.
+TEST(AtomicFileTest, AFailedWriteLeavesOtherWritersFilesAlone) {
+    TemporaryFolder folder;
+    folder.write("prefs.json/inside.txt", "old");
+    const std::string live = ".prefs.json.tmp-" + std::to_string(::getppid()) + "-0-ab";
+    const std::string dead = ".prefs.json.tmp-" + std::to_string(pidOfAFinishedChild()) + "-0-ab";
+    folder.write(live, "");
+    folder.write(dead, "");
+    std::string problem;
+    EXPECT_FALSE(writeFileAtomically(folder.path() / "prefs.json", "new", problem));
+    EXPECT_THAT(namesIn(folder.path()), UnorderedElementsAre(live, dead, "prefs.json"));
 }
 
 TEST(AtomicFileTest, TheFileIsAnOrdinaryFileOfTheUsers) {
@@ -81,6 +127,63 @@ TEST(AtomicFileTest, AFailedReplaceKeepsWhatWasThereAndCleansUp) {
     EXPECT_THAT(problem, HasSubstr("prefs.json"));
     EXPECT_EQ(bytesOf(kept), "old");
     EXPECT_THAT(namesIn(folder.path()), ElementsAre("prefs.json"));
+}
+
+// What writer `writer` puts in its `save`th save: a header naming it, then enough filler that a
+// file torn or mixed from two saves shows.
+std::string concurrentSaveBytes(int writer, int save) {
+    std::string bytes = "writer " + std::to_string(writer) + " save " + std::to_string(save) + "\n";
+    bytes.resize(8192, static_cast<char>('a' + (writer * 7 + save) % 26));
+    return bytes;
+}
+
+bool isAConcurrentSave(const std::string& bytes) {
+    int writer = -1;
+    int save = -1;
+    return std::sscanf(bytes.c_str(), "writer %d save %d", &writer, &save) == 2 &&
+           bytes == concurrentSaveBytes(writer, save);
+}
+
+// Two games open on the same scene save over each other: every save lands, and a reader sees
+// one whole save at every moment.
+TEST(AtomicFileTest, ProcessesSavingTheSameFileAtOnceAllSucceed) {
+    constexpr int writers = 3;
+    constexpr int savesEach = 150;
+    TemporaryFolder folder;
+    const fs::path file = folder.write("scene.dat", concurrentSaveBytes(0, 0));
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= writers; ++writer) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string problem;
+            for (int save = 0; save < savesEach; ++save)
+                if (!writeFileAtomically(file, concurrentSaveBytes(writer, save), problem)) {
+                    std::fprintf(stderr, "writer %d, save %d: %s\n", writer, save, problem.c_str());
+                    std::_Exit(1);
+                }
+            std::_Exit(0);
+        }
+        children.push_back(child);
+    }
+    int running = writers;
+    std::string badRead;
+    while (running > 0) {
+        const std::string bytes = bytesOf(file);
+        if (badRead.empty() && !isAConcurrentSave(bytes))
+            badRead = bytes.substr(0, 40);
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+                child = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(badRead, "") << "a read saw none of the saves";
+    EXPECT_TRUE(isAConcurrentSave(bytesOf(file)));
+    EXPECT_THAT(namesIn(folder.path()), ElementsAre("scene.dat"));
 }
 
 // --- the data folder ----------------------------------------------------------------------
