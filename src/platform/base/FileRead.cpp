@@ -1,5 +1,7 @@
 #include "platform/base/FileRead.h"
 
+#include "platform/base/Printable.h"
+
 #include <fstream>
 
 namespace platform {
@@ -50,10 +52,7 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
 std::string shortPiece(std::string_view text, std::size_t maximumBytes) {
     if (text.size() <= maximumBytes)
         return std::string(text);
-    std::size_t end = maximumBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end)) + "\u2026";
+    return std::string(text.substr(0, wholeCharactersIn(text, maximumBytes))) + "\u2026";
 }
 
 std::string quotedPiece(std::string_view text) {

@@ -67,9 +67,19 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string clipped(std::string_view text, std::size_t limit) {
+std::optional<std::size_t> firstNonUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = characterLength(text.substr(at));
+        if (length == 0)
+            return at;
+        at += length;
+    }
+    return std::nullopt;
+}
+
+std::size_t wholeCharactersIn(std::string_view text, std::size_t limit) {
     if (text.size() <= limit)
-        return std::string(text);
+        return text.size();
     // Back off to the start of the character the limit falls in, so the cut adds no U+FFFD of its own.
     const auto continues = [&](std::size_t at) {
         return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
@@ -77,9 +87,13 @@ std::string clipped(std::string_view text, std::size_t limit) {
     std::size_t cut = limit;
     for (int back = 0; back < 3 && cut > 0 && continues(cut); ++back)
         --cut;
-    if (continues(cut))
-        cut = limit;
-    return std::string(text.substr(0, cut)) + "...";
+    return continues(cut) ? limit : cut;
+}
+
+std::string clipped(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit)
+        return std::string(text);
+    return std::string(text.substr(0, wholeCharactersIn(text, limit))) + "...";
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/content/Preferences.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/Printable.h"
 #include "platform/content/Json.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -32,41 +33,6 @@ std::string shortQuote(std::string_view text) {
     if (text.size() <= quotedBytes)
         return "\"" + escaped(text) + "\"";
     return "\"" + escaped(text.substr(0, quotedBytes)) + "\"...";
-}
-
-// The offset of the first byte that does not belong to well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing past U+10FFFF).
-std::optional<std::size_t> firstNonUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size())
-                return i;
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
-                return i;
-        }
-        i += length;
-    }
-    return std::nullopt;
 }
 
 std::optional<int> intOf(const Json& value) {
