@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace farm {
@@ -28,6 +29,9 @@ void ClothAttacherObjects::InteractedWith() {
     Physics2D& physics = engine().physics();
     const Vec3 position = transform().worldPosition();
     const float r = 0.25f * (mySpriteRenderer ? mySpriteRenderer->bounds().size.x : 0.0f);
+    // The floor lies under everything the garment can be let go over, so it only decides when
+    // nothing else here takes the garment: the engine's order of answers says nothing of the aim.
+    bool groundHere = false;
     for (Collider2D* collider : physics.overlapCircleAll(Vec2(position), r)) {
         GameObject& object = collider->gameObject();
         if (object.compareTag(targetObjectTag)) {
@@ -43,10 +47,11 @@ void ClothAttacherObjects::InteractedWith() {
                 return;
             continue;
         }
-        if (object.compareTag("Ground")) {
-            ChangeMySortingOrderAccordingToWorld();
-            return;
-        }
+        groundHere = groundHere || object.compareTag("Ground");
+    }
+    if (groundHere) {
+        ChangeMySortingOrderAccordingToWorld();
+        return;
     }
     for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
         if (auto* area = hit.collider->getComponent<PlacingObjectData>()) {
@@ -108,25 +113,45 @@ void ClothAttacherObjects::DressTheCharacter(CharacterManager& character) {
     if (auto* old = getComponent<BoxCollider2D>())
         engine().destroy(*old);
     gameObject().addComponent<BoxCollider2D>().fitToSprite();
-    GoToGround();
+    FallInFrontOf(character.transform());
 }
 
-void ClothAttacherObjects::GoToGround() {
+const GameObject* ClothAttacherObjects::NearestGround() {
     const Vec3 position = transform().worldPosition();
-    const Transform* ground = nullptr;
+    const GameObject* ground = nullptr;
     float nearest = 0.0f;
     for (const GameObject* candidate : engine().findObjectsWithTag("Ground")) {
         const float distance = glm::distance(candidate->transform().worldPosition(), position);
         if (!ground || distance < nearest) {
-            ground = &candidate->transform();
+            ground = candidate;
             nearest = distance;
         }
     }
-    if (!ground) {
+    if (!ground)
         log().error("\"" + gameObject().name() + "\" finds no object tagged \"Ground\" to fall onto");
+    return ground;
+}
+
+void ClothAttacherObjects::GoToGround() {
+    if (const GameObject* ground = NearestGround())
+        FallTo(ground->transform().worldPosition().y);
+}
+
+void ClothAttacherObjects::FallInFrontOf(const Transform& character) {
+    const GameObject* ground = NearestGround();
+    if (!ground)
         return;
-    }
-    engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
+    // Ten sorting steps lower than her feet: drawn over her, so a touch there finds it first.
+    constexpr float inFront = 0.1f;
+    float y = std::min(ground->transform().worldPosition().y, character.worldPosition().y - inFront);
+    // Taken off a character standing below the floor (in the bar), it still lands on the floor.
+    if (const auto* floor = ground->getComponent<Collider2D>())
+        y = std::max(y, floor->bounds().min().y);
+    FallTo(y);
+}
+
+void ClothAttacherObjects::FallTo(float y) {
+    engine().tweens().moveY(transform(), y, 0.5f).onComplete(*this, [this] {
         ChangeMySortingOrderAccordingToWorld();
     });
 }

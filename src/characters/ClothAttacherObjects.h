@@ -38,6 +38,13 @@ private:
     void ShrinkAwayAndShowAgainAtTheStart();
     // She wears the outfit the garment stood for; it shows the folded one she wore, and falls.
     void DressTheCharacter(CharacterManager& character);
+    // The scene's "Ground" object nearest to the garment; reported when there is none.
+    const GameObject* NearestGround();
+    // Onto the nearest ground, in front of the character it came off and never past the floor's
+    // front edge.
+    void FallInFrontOf(const Transform& character);
+    // To height y over 0.5 s, then the height ordering.
+    void FallTo(float y);
 };
 
 } // namespace farm

@@ -356,7 +356,8 @@ void PrintTo(const FirstCollider& first, std::ostream* out) {
 class FirstColliderTest : public ::testing::TestWithParam<FirstCollider> {};
 
 // A rug (ground) along the farmer's feet: let go at (0, -0.45), the shirt's circle holds both.
-TEST_P(FirstColliderTest, DecidesBetweenGroundAndCharacter) {
+// Whichever the engine answers first, the farmer is dressed and the garment falls onto the rug.
+TEST_P(FirstColliderTest, TheCharacterBeatsTheGroundInEitherOrder) {
     const Json rug = groundObject("Rug", {0, -0.5f}, {2, 0.2f});
     Json objects = GetParam().rugFirst ? Json::array({rug, farmerObject({0, 0})})
                                        : Json::array({farmerObject({0, 0}), rug});
@@ -371,16 +372,52 @@ TEST_P(FirstColliderTest, DecidesBetweenGroundAndCharacter) {
     EXPECT_EQ(stage.sprite("Shirt").sortingOrder, GetParam().order);
 }
 
+INSTANTIATE_TEST_SUITE_P(Orders, FirstColliderTest,
+                         ::testing::Values(FirstCollider{.name = "the rug first",
+                                                         .rugFirst = true,
+                                                         .outfits = {false, false, true},
+                                                         .order = 550},
+                                           FirstCollider{.name = "the farmer first",
+                                                         .rugFirst = false,
+                                                         .outfits = {false, false, true},
+                                                         .order = 550}),
+                         RowName());
+
+struct TakenOff {
+    const char* name;
+    float farmerY;
+    float landsAt;
+};
+
+void PrintTo(const TakenOff& taken, std::ostream* out) {
+    *out << taken.name;
+}
+
+class TakenOffTest : public ::testing::TestWithParam<TakenOff> {};
+
+// A floor from y -2 to 0, its object at -1: the garment the farmer takes off lands on it, in
+// front of her feet, where a touch finds the garment before her.
+TEST_P(TakenOffTest, LandsOnTheFloorInFrontOfHer) {
+    const TakenOff& taken = GetParam();
+    DragStage stage({}, Json::array({groundObject("Floor", {0, -1}, {8, 2}), farmerObject({0, taken.farmerY}),
+                                     shirtObject()}));
+    stage.drag({-6, 2}, {0, taken.farmerY + 0.3f});
+    ASSERT_EQ(stage.get<CharacterManager>("Farmer").currentDressNumber, 2);
+    stage.world.run(0.5f);
+    stage.world.step();
+    EXPECT_THAT(stage.transform("Shirt").worldPosition(), IsNear(Vec3(0, taken.landsAt, 0)));
+    EXPECT_EQ(stage.sprite("Shirt").sortingOrder, farm::HeightSortingOrder(taken.landsAt));
+    if (taken.landsAt < taken.farmerY) {
+        EXPECT_GT(stage.sprite("Shirt").sortingOrder, farm::HeightSortingOrder(taken.farmerY) + 1)
+            << "drawn over all of her";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Orders, FirstColliderTest,
-    ::testing::Values(FirstCollider{.name = "the rug first: ordered where let go, no dressing",
-                                    .rugFirst = true,
-                                    .outfits = {true, false, false},
-                                    .order = 545},
-                      FirstCollider{.name = "the farmer first: dressed, then onto the rug",
-                                    .rugFirst = false,
-                                    .outfits = {false, false, true},
-                                    .order = 550}),
+    Heights, TakenOffTest,
+    ::testing::Values(TakenOff{"she stands behind the floor's line: onto the line", 1.0f, -1.0f},
+                      TakenOff{"she stands in front of it: just in front of her feet", -1.5f, -1.6f},
+                      TakenOff{"she stands below the floor (in the bar): onto its front edge", -3.0f, -2.0f}),
     RowName());
 
 TEST(ClothesGroundTest, WithoutAnyGroundTheGarmentIsReportedAndStays) {
