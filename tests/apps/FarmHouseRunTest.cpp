@@ -327,7 +327,7 @@ TEST(FarmHouseRunTest, AMugDroppedOnAHandIsHeldAtItsHoldingPoint) {
 
 // The folded dress (outfit 1) from the rack is let go on Lily's chest, above her hands: Lily,
 // who wore her sweater (2), wears the dress, and the garment, folded as a sweater now, falls
-// onto the floor (the ground's y is -1) over 0.5 s.
+// over 0.5 s onto the floor's line (y -4.8), in front of her feet (-3.5).
 TEST(FarmHouseRunTest, AGarmentDroppedOnACharacterSwapsOutfitsAndFalls) {
     Script script;
     script.drag(0.5, onScreen({-7.6f, 1.8f}), onScreen({6.2f, -0.2f}));
@@ -352,10 +352,10 @@ TEST(FarmHouseRunTest, AGarmentDroppedOnACharacterSwapsOutfitsAndFalls) {
     const float releasedY = -0.2f;
     const float fallingY = vec3(object(run.at(1.2), "Folded Dress").at("position")).y;
     EXPECT_LT(fallingY, releasedY) << "falling";
-    EXPECT_GT(fallingY, -1.0f) << "still on its way";
+    EXPECT_GT(fallingY, -4.8f) << "still on its way";
     const Json& fallen = object(run.dump, "Folded Dress");
     EXPECT_EQ(fallen.at("parent"), nullptr);
-    expectNear(vec3(fallen.at("position")), {6.2f, -1.0f, 0.0f}, "on the floor");
+    expectNear(vec3(fallen.at("position")), {6.2f, -4.8f, 0.0f}, "on the floor");
     expectAllOnLayer(run.dump, "Folded Dress", "Default");
 }
 
