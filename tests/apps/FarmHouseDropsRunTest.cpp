@@ -162,19 +162,9 @@ TEST_P(FarmHouseDropsTest, WhatIsLetGoStaysInSightAndInReach) {
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
     const std::string screen = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-    std::vector<std::string> arguments = {"--headless",
-                                          "--scene",
-                                          "4.FarmHouseScene",
-                                          "--screen",
-                                          screen,
-                                          "--seconds",
-                                          "12.7",
-                                          "--input",
-                                          folder.write("input.json", script.json().dump()).string(),
-                                          "--dump",
-                                          dump.string(),
-                                          "--data-dir",
-                                          (folder.path() / "data").string()};
+    std::vector<std::string> arguments =
+        headlessArguments(folder, "4.FarmHouseScene", "12.7", script.json(), dump);
+    arguments.insert(arguments.end(), {"--screen", screen});
     for (const char* t : {"4.3", "7.5", "8.55"})
         arguments.insert(arguments.end(), {"--dump-at", t});
     const RunResult run = runFarmplay(folder, arguments);

@@ -72,17 +72,8 @@ struct FarmHouseRun {
 FarmHouseRun runFarmHouse(const Script& script, double seconds, const std::vector<double>& dumpTimes = {}) {
     TemporaryFolder folder;
     const auto dump = folder.path() / "dump.json";
-    std::vector<std::string> arguments = {"--headless",
-                                          "--scene",
-                                          "4.FarmHouseScene",
-                                          "--seconds",
-                                          std::to_string(seconds),
-                                          "--input",
-                                          folder.write("input.json", script.json().dump()).string(),
-                                          "--dump",
-                                          dump.string(),
-                                          "--data-dir",
-                                          (folder.path() / "data").string()};
+    std::vector<std::string> arguments =
+        headlessArguments(folder, "4.FarmHouseScene", std::to_string(seconds), script.json(), dump);
     for (double t : dumpTimes)
         arguments.insert(arguments.end(), {"--dump-at", std::to_string(t)});
     const RunResult run = runFarmplay(folder, arguments);

@@ -27,6 +27,22 @@ std::string contentsOf(const std::filesystem::path& file) {
     return text.str();
 }
 
+std::vector<std::string> headlessArguments(const testing_support::TemporaryFolder& folder,
+                                           const std::string& scene, const std::string& seconds,
+                                           const platform::Json& input, const std::filesystem::path& dump) {
+    return {"--headless",
+            "--scene",
+            scene,
+            "--seconds",
+            seconds,
+            "--input",
+            folder.write("input.json", input.dump()).string(),
+            "--dump",
+            dump.string(),
+            "--data-dir",
+            (folder.path() / "data").string()};
+}
+
 const platform::Json& dumpAt(const platform::Json& dump, double t) {
     for (const platform::Json& scene : dump.at("at"))
         if (std::abs(scene.at("t").get<double>() - t) < 1e-6)

@@ -32,6 +32,12 @@ RunResult runProgram(const std::string& program, const testing_support::Temporar
 
 std::string contentsOf(const std::filesystem::path& file);
 
+// A headless run of `scene` for `seconds` playing `input` (written into the folder), its dump
+// written to `dump` and its saves kept in the folder's "data".
+std::vector<std::string> headlessArguments(const testing_support::TemporaryFolder& folder,
+                                           const std::string& scene, const std::string& seconds,
+                                           const platform::Json& input, const std::filesystem::path& dump);
+
 // The dump a run took at `t` (--dump-at); a test failure and an empty object when there is none.
 const platform::Json& dumpAt(const platform::Json& dump, double t);
 // A scene dump's object at this path of names, or null.
