@@ -1,6 +1,7 @@
 // The farm house drawn headless at 1920 x 1080 (100 pixels a unit around the camera): a balloon's
-// thread between its tie and its tip, and the arms of a character on the sofa, one drawn behind
-// her and one in front of her as the sofa's clip says.
+// thread between its tie and its tip, the arms of a character on the sofa, one drawn behind her
+// and one in front of her as the sofa's clip says, and the egg basket's eggs, drawn as big as the
+// one it hands out.
 
 #include "DesktopSupport.h"
 #include "ScriptedTouches.h"
@@ -77,6 +78,7 @@ Pixel pixelAt(float x, float y, const Json& camera) {
 
 constexpr const char* threadColour = "#8a5230";
 constexpr const char* armColour = "#ffd7b5";
+constexpr const char* eggWhite = "#fffaf0";
 
 TEST(FarmHouseScreenshotTest, TheThreadIsDrawnAndTheSofasClipPutsOneArmBehindAndOneInFront) {
     TemporaryFolder folder;
@@ -137,6 +139,55 @@ TEST(FarmHouseScreenshotTest, TheThreadIsDrawnAndTheSofasClipPutsOneArmBehindAnd
         EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << " at (" << at.x << ", " << at.y << ") is "
                                                << describe(pixel) << ", not " << probe.colour;
     }
+}
+
+// The longest run of pixels of the colour along one row, over the rows and columns of a world box.
+int widestRun(const Picture& picture, const Json& camera, float left, float bottom, float right, float top,
+              const std::string& colour) {
+    const Pixel low = pixelAt(left, bottom, camera), high = pixelAt(right, top, camera);
+    int widest = 0;
+    for (int y = low.y; y <= high.y; ++y) {
+        int run = 0;
+        for (int x = low.x; x <= high.x; ++x) {
+            run = near(picture.at(x, y), colour, 6) ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+// At the room's left end (the camera at -8.4) a tap on the basket hands out its white egg, let go
+// beside it in the air: it comes down onto the floor. The white egg drawn in the basket's middle,
+// above its rim, is as wide as the one in the child's hand was.
+TEST(FarmHouseScreenshotTest, TheBasketDrawsItsEggsAsBigAsTheOnesItHandsOut) {
+    TemporaryFolder folder;
+    Json script = Json::array();
+    drag(script, 1.5, 540, 20, 1380, 20);
+    drag(script, 2.2, 460, 280, 680, 440);
+    const auto shot = folder.path() / "shot.png";
+    const auto dump = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay({"--headless", "--scene", "4.FarmHouseScene", "--seconds", "3.5", "--input",
+                     folder.write("input.json", script.dump()).string(), "--screenshot", shot.string(),
+                     "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()},
+                    folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::optional<Picture> picture = Picture::load(shot);
+    ASSERT_TRUE(picture) << "no PNG written";
+    std::ifstream in(dump);
+    const Json scene = Json::parse(in, nullptr, false);
+    ASSERT_TRUE(scene.is_object()) << "no readable dump";
+    const Json& camera = object(scene, "Main Camera").at("position");
+    ASSERT_NEAR(camera.at(0).get<double>(), -8.4, 1e-3) << "the pan the pixels below are measured for";
+    const Json& egg = object(scene, "Egg 0").at("position");
+    ASSERT_NEAR(egg.at(1).get<double>(), -4.8, 1e-3) << "on the floor";
+
+    const float eggX = egg.at(0).get<float>();
+    const int handedOut = widestRun(*picture, camera, eggX - 1.2f, -4.7f, eggX + 1.2f, -3.6f, eggWhite);
+    const int drawn = widestRun(*picture, camera, -14.6f, -2.8f, -12.2f, -1.5f, eggWhite);
+    EXPECT_GT(handedOut, 140) << "the egg's own picture is 1.8 wide";
+    EXPECT_GT(drawn, handedOut * 0.85)
+        << "the basket's egg is " << drawn << " pixels wide, the egg " << handedOut;
 }
 
 } // namespace
