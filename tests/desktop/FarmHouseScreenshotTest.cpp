@@ -37,6 +37,20 @@ void drag(Json& script, double t, double fromX, double fromY, double toX, double
     script.push_back(touchAtPixels(t + 0.35, "up", toX, toY));
 }
 
+// The last frame and the dump of the farm house played by the script for that many seconds.
+FarmHouseShot farmHouseAfter(const TemporaryFolder& folder, const Json& script, const char* seconds) {
+    const auto shot = folder.path() / "shot.png";
+    const auto dump = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay({"--headless", "--scene", "4.FarmHouseScene", "--seconds", seconds, "--input",
+                     folder.write("input.json", script.dump()).string(), "--screenshot", shot.string(),
+                     "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()},
+                    folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream in(dump);
+    return {Picture::load(shot), Json::parse(in, nullptr, false)};
+}
+
 // Lily, picked up by her middle at her feet's (6.2, -3.5), is let go with her feet on the sofa
 // by its middle seat at (10.2, -1.9); the scene is then panned 6 units to the right. The relax
 // clip's events put her left arm one above her highest order and her right arm one below her
@@ -45,16 +59,7 @@ FarmHouseShot lilyOnTheSofa(const TemporaryFolder& folder) {
     Json script = Json::array();
     drag(script, 0.5, 1580, 390, 1980, 570);
     drag(script, 1.5, 1800, 1000, 1200, 1000);
-    const auto shot = folder.path() / "shot.png";
-    const auto dump = folder.path() / "dump.json";
-    const RunResult run =
-        runFarmplay({"--headless", "--scene", "4.FarmHouseScene", "--seconds", "2.5", "--input",
-                     folder.write("input.json", script.dump()).string(), "--screenshot", shot.string(),
-                     "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()},
-                    folder.path());
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::ifstream in(dump);
-    return {Picture::load(shot), Json::parse(in, nullptr, false)};
+    return farmHouseAfter(folder, script, "2.5");
 }
 
 const Json& object(const Json& dump, const std::string& path) {
@@ -158,33 +163,25 @@ int widestRun(const Picture& picture, const Json& camera, float left, float bott
 
 // At the room's left end (the camera at -8.4) a tap on the basket hands out its white egg, let go
 // beside it in the air: it comes down onto the floor. The white egg drawn in the basket's middle,
-// above its rim, is as wide as the one in the child's hand was.
+// above its rim, is as wide as the one handed out, lying on the floor.
 TEST(FarmHouseScreenshotTest, TheBasketDrawsItsEggsAsBigAsTheOnesItHandsOut) {
     TemporaryFolder folder;
     Json script = Json::array();
     drag(script, 1.5, 540, 20, 1380, 20);
     drag(script, 2.2, 460, 280, 680, 440);
-    const auto shot = folder.path() / "shot.png";
-    const auto dump = folder.path() / "dump.json";
-    const RunResult run =
-        runFarmplay({"--headless", "--scene", "4.FarmHouseScene", "--seconds", "3.5", "--input",
-                     folder.write("input.json", script.dump()).string(), "--screenshot", shot.string(),
-                     "--dump", dump.string(), "--data-dir", (folder.path() / "data").string()},
-                    folder.path());
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::optional<Picture> picture = Picture::load(shot);
-    ASSERT_TRUE(picture) << "no PNG written";
-    std::ifstream in(dump);
-    const Json scene = Json::parse(in, nullptr, false);
-    ASSERT_TRUE(scene.is_object()) << "no readable dump";
+    const FarmHouseShot shot = farmHouseAfter(folder, script, "3.5");
+    ASSERT_TRUE(shot.picture) << "no PNG written";
+    ASSERT_TRUE(shot.dump.is_object()) << "no readable dump";
+    const Json& scene = shot.dump;
+    const Picture& picture = *shot.picture;
     const Json& camera = object(scene, "Main Camera").at("position");
     ASSERT_NEAR(camera.at(0).get<double>(), -8.4, 1e-3) << "the pan the pixels below are measured for";
     const Json& egg = object(scene, "Egg 0").at("position");
     ASSERT_NEAR(egg.at(1).get<double>(), -4.8, 1e-3) << "on the floor";
 
     const float eggX = egg.at(0).get<float>();
-    const int handedOut = widestRun(*picture, camera, eggX - 1.2f, -4.7f, eggX + 1.2f, -3.6f, eggWhite);
-    const int drawn = widestRun(*picture, camera, -14.6f, -2.8f, -12.2f, -1.5f, eggWhite);
+    const int handedOut = widestRun(picture, camera, eggX - 1.2f, -4.7f, eggX + 1.2f, -3.6f, eggWhite);
+    const int drawn = widestRun(picture, camera, -14.6f, -2.8f, -12.2f, -1.5f, eggWhite);
     EXPECT_GT(handedOut, 140) << "the egg's own picture is 1.8 wide";
     EXPECT_GT(drawn, handedOut * 0.85)
         << "the basket's egg is " << drawn << " pixels wide, the egg " << handedOut;
