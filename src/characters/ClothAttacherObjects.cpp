@@ -141,13 +141,17 @@ void ClothAttacherObjects::FallInFrontOf(const Transform& character) {
     const GameObject* ground = NearestGround();
     if (!ground)
         return;
+    const float line = ground->transform().worldPosition().y;
     // Ten sorting steps lower than her feet: drawn over her, so a touch there finds it first.
     constexpr float inFront = 0.1f;
-    float y = std::min(ground->transform().worldPosition().y, character.worldPosition().y - inFront);
+    const float y = character.worldPosition().y - inFront;
+    if (y >= line) {
+        FallTo(line);
+        return;
+    }
     // Taken off a character standing below the floor (in the bar), it still lands on the floor.
-    if (const auto* floor = ground->getComponent<Collider2D>())
-        y = std::max(y, floor->bounds().min().y);
-    FallTo(y);
+    const auto* floor = ground->getComponent<Collider2D>();
+    FallTo(floor ? std::max(y, std::min(line, floor->bounds().min().y)) : y);
 }
 
 void ClothAttacherObjects::FallTo(float y) {
