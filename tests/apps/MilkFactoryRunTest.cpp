@@ -163,6 +163,35 @@ TEST_F(MilkFactoryRunTest, EachOfTheChildsFourDropsReachedItsStation) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Object is dragged inside an area"), 4);
 }
 
+// A second empty bottle put on the belt while the full one waits under the filler: it stands still
+// on the belt's start, free to be taken, with one placing sound, and rides once the full one is
+// taken off at 9.5 s.
+TEST(MilkFactorySecondBottleRunTest, TheSecondBottleWaitsQuietlyAndRidesWhenTheBeltIsClear) {
+    TemporaryFolder folder;
+    const auto dumpFile = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds", "16", "--input",
+                             (fixtures / "cow-barn-second-bottle.json").string(), "--dump", dumpFile.string(),
+                             "--dump-at", "9.0", "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(contentsOf(dumpFile));
+
+    const Json& waiting = objectAt(dumpAt(dump, 9.0), "Filling Belt/Start/Bottle 1");
+    EXPECT_EQ(waiting.at("localPosition"), Json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ(fieldsOf(waiting, "Interactable").at("isAllowToDrag"), true);
+    EXPECT_TRUE(findObject(dumpAt(dump, 9.0), "Filling Belt/Bottle 0"));
+    std::vector<std::string> placedWhileWaiting;
+    for (const Json& sound : dump.at("sounds"))
+        if (sound.at("t").get<double>() > 7.3 && sound.at("t").get<double>() < 9.5)
+            placedWhileWaiting.push_back(sound.at("clip"));
+    EXPECT_EQ(placedWhileWaiting, std::vector<std::string>{"sounds/place.wav"});
+
+    const Json& riding = objectAt(dump, "Filling Belt/Bottle 1");
+    EXPECT_NEAR(riding.at("localPosition").at(0).get<float>(), 2.37f, 1e-4f);
+    EXPECT_FLOAT_EQ(objectAt(dump, "Filling Belt/Bottle 1/MilkLayer").at("localScale").at(1).get<float>(),
+                    1.0f);
+}
+
 // A second run on the same data folder brings back where the child left the cows and bottles, but
 // not the milk: the machine, the drum and every bottle start as the scene file has them.
 TEST(MilkFactorySaveRunTest, TheBarnComesBackWithItsArrangementButWithoutItsMilk) {
