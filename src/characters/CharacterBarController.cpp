@@ -313,9 +313,10 @@ void CharacterBarController::OnTouchEnded() {
         return;
     }
     ItemMover::selectedItem = nullptr;
-    for (auto* renderer : dragged->getComponentsInChildren<SpriteRenderer>())
+    // Also the outfits she does not wear yet: one put on in the bar is drawn above its strip.
+    for (auto* renderer : dragged->getComponentsInChildren<SpriteRenderer>(true))
         renderer->setSortingLayerName("Character_Layer");
-    for (auto* mesh : dragged->getComponentsInChildren<SkinnedSpriteMesh>())
+    for (auto* mesh : dragged->getComponentsInChildren<SkinnedSpriteMesh>(true))
         mesh->setSortingLayerName("Character_Layer");
     character.detachFromParent();
     character.setParent(point);

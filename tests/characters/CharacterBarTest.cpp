@@ -4,6 +4,7 @@
 // is raised to y = -4 while the camera goes down to y = -2. Its five slots are 2 units apart.
 
 #include "CaseName.h"
+#include "CharacterStage.h"
 #include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
@@ -553,6 +554,19 @@ TEST(CharacterBarTest, ASeatedCharacterMovesToTheCharacterLayerAndLetsGoOfWhatIt
     EXPECT_FALSE(stage.object("Bar/Slot 1/Pig/Right Hand").activeSelf());
     EXPECT_FALSE(pig.getComponent<farm::PlacingObjectData>()->enabled());
     EXPECT_FALSE(pig.getComponent<BoxCollider2D>()->enabled()) << "the item mover's pick-up left it off";
+}
+
+// An outfit she puts on in the bar is drawn on the bar's layer with the rest of her, above its strip.
+TEST(CharacterBarTest, AnOutfitPutOnInTheBarIsDrawnWithTheRestOfTheCharacter) {
+    BarStage stage({}, Json::array({character_stage::farmerObject({0, 1})}));
+    stage.open();
+    stage.drag(Vec2(0, 1), slotAt(2));
+    CharacterManager& farmer = stage.character("Bar/Slot 2/Farmer");
+    farmer.ChangeMyDressTo(2);
+    ASSERT_TRUE(stage.object("Bar/Slot 2/Farmer/Dress 2").activeSelf());
+    for (const Renderer* renderer : farmer.getComponentsInChildren<Renderer>())
+        EXPECT_EQ(renderer->sortingLayerName(), "Character_Layer") << renderer->gameObject().name();
+    EXPECT_EQ(stage.sprite("Bar/Slot 2/Farmer/Dress 2").sortingOrder, 11) << "her orders are kept";
 }
 
 struct NotTaken {
