@@ -281,7 +281,8 @@ void CharacterBarController::OnTouchMoved() {
 
 void CharacterBarController::OpenGapUnder(const Transform& dragged) {
     const int a = FindTheNearestChildPoint(dragged);
-    const int g = FirstFreePoint();
+    // The free slot nearest the character, so that only the characters next to her step aside.
+    const int g = FindTheNearestChild_WithoutParent(dragged);
     // Each occupant between the character and the free slot moves one slot toward the free one;
     // one moved in lands last among its new slot's children, so that slot's own occupant goes next.
     const int toward = a < g ? 1 : -1;
@@ -350,13 +351,6 @@ Vec3 CharacterBarController::PointerOnScreen() const {
 
 Vec3 CharacterBarController::SeatedScale() const {
     return {CharacterScalingUpFactor, CharacterScalingUpFactor, 1.0f};
-}
-
-int CharacterBarController::FirstFreePoint() const {
-    for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
-        if (!isTaken(arrayOfStandingPoints[i]))
-            return static_cast<int>(i);
-    return 0;
 }
 
 std::vector<CharacterManager*> CharacterBarController::CharactersInBar() const {

@@ -375,6 +375,7 @@ TEST(CharacterBarTest, ATouchOnACharacterInTheBarDragsItAndNeverScrolls) {
 
 struct Gap {
     const char* name;
+    std::vector<std::string> slots;
     int from;
     std::vector<float> path; // finger x along the bar
     std::vector<std::string> during;
@@ -385,34 +386,59 @@ void PrintTo(const Gap& gap, std::ostream* out) {
     *out << gap.name;
 }
 
+const std::vector<std::string> fullBar = {"A", "B", "C", "D", "E"};
+
 const Gap gaps[] = {
     {.name = "slot 1 over slot 3: slots 2 and 3 step toward slot 1",
+     .slots = fullBar,
      .from = 1,
      .path = {2.0f},
      .during = {"A", "C", "D", "", "E"},
      .after = {"A", "C", "D", "B", "E"}},
     {.name = "the same by way of slot 2",
+     .slots = fullBar,
      .from = 1,
      .path = {0.0f, 2.0f},
      .during = {"A", "C", "D", "", "E"},
      .after = {"A", "C", "D", "B", "E"}},
     {.name = "slot 3 over slot 0: slots 0 to 2 step toward slot 3",
+     .slots = fullBar,
      .from = 3,
      .path = {-4.0f},
      .during = {"", "A", "B", "C", "E"},
      .after = {"D", "A", "B", "C", "E"}},
     {.name = "over its own slot nothing moves",
+     .slots = fullBar,
      .from = 2,
      .path = {0.2f},
      .during = {"A", "B", "", "D", "E"},
      .after = {"A", "B", "C", "D", "E"}},
+    // Free slots before the characters are farther than the one she left.
+    {.name = "free slots before them: slot 3 over slot 4, only slot 4 steps toward slot 3",
+     .slots = {"", "", "A", "B", "C"},
+     .from = 3,
+     .path = {4.0f},
+     .during = {"", "", "A", "C", ""},
+     .after = {"", "", "A", "C", "B"}},
+    {.name = "free slots before them: slot 2 along to slot 4, each one steps back in turn",
+     .slots = {"", "", "A", "B", "C"},
+     .from = 2,
+     .path = {2.0f, 4.0f},
+     .during = {"", "", "B", "C", ""},
+     .after = {"", "", "B", "C", "A"}},
+    {.name = "free slots after them: slot 1 over slot 0, only slot 0 steps toward slot 1",
+     .slots = {"A", "B", "C", "", ""},
+     .from = 1,
+     .path = {-4.0f},
+     .during = {"", "A", "C", "", ""},
+     .after = {"B", "A", "C", "", ""}},
 };
 
 class GapTest : public ::testing::TestWithParam<Gap> {};
 
 TEST_P(GapTest, CharactersStepAsideUnderOneTakenFromTheBar) {
     const Gap& gap = GetParam();
-    BarStage stage({.slots = {"A", "B", "C", "D", "E"}});
+    BarStage stage({.slots = gap.slots});
     stage.open();
     const std::string taken = stage.slots()[static_cast<std::size_t>(gap.from)];
     stage.press(slotAt(gap.from));
