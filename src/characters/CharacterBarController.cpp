@@ -102,9 +102,11 @@ void CharacterBarController::start() {
         for (Transform* child : transform().children())
             arrayOfStandingPoints.push_back(child);
     }
+    // These characters are drawn at the bar's scale there; seated in the scene they take the
+    // scene's own, as the characters that start in it do.
     if (MakeScalingUpFactor_CharacterScale)
         for (CharacterManager* character : CharactersInBar())
-            character->originalScale = SeatedScale();
+            character->originalScale = Vec3(1.0f);
     characterPanelButton =
         characterPanelTransform ? characterPanelTransform->getComponent<UiButton>() : nullptr;
     if (characterPanelButton)

@@ -80,6 +80,9 @@ struct BarShape {
     Json fields = Json::object();
     // Extra components of every character standing in the bar.
     Json characterComponents = Json::array();
+    // The scale and CharacterManager fields the scene gives every character standing in the bar.
+    float characterScale = 1.0f;
+    Json characterFields = Json::object();
 };
 
 // The bar, its button, and whatever the test adds to the scene.
@@ -87,9 +90,14 @@ Json barScene(const BarShape& shape, const Json& more = Json::array()) {
     Json points = Json::array();
     for (std::size_t i = 0; i < shape.slots.size(); ++i) {
         Json point = {{"name", "Slot " + std::to_string(i)}, {"transform", {{"position", {slotX[i], 0}}}}};
-        if (!shape.slots[i].empty())
-            point["children"] =
-                Json::array({characterObject(shape.slots[i], Vec2(0.0f), shape.characterComponents)});
+        if (!shape.slots[i].empty()) {
+            Json character = characterObject(shape.slots[i], Vec2(0.0f), shape.characterComponents);
+            character["transform"]["scale"] = {shape.characterScale, shape.characterScale};
+            for (Json& component : character["components"])
+                if (component["type"] == "CharacterManager")
+                    component.update(shape.characterFields);
+            point["children"] = Json::array({character});
+        }
         points.push_back(point);
     }
     Json bar = {{"type", "CharacterBarController"},
@@ -167,7 +175,7 @@ TEST(CharacterBarTest, StartsHiddenBelowTheBackgroundWithItsCharactersShrunk) {
     for (const char* name : {"Bar/Slot 0/Hen", "Bar/Slot 2/Cow"}) {
         CharacterManager& character = stage.character(name);
         EXPECT_THAT(character.transform().localScale(), IsNear(Vec3(0.1f))) << name;
-        EXPECT_THAT(character.originalScale, IsNear(Vec3(0.7f, 0.7f, 1.0f))) << name;
+        EXPECT_THAT(character.originalScale, IsNear(Vec3(1.0f))) << name;
         EXPECT_FALSE(character.isAllowToDrag) << name;
     }
 }
@@ -175,6 +183,20 @@ TEST(CharacterBarTest, StartsHiddenBelowTheBackgroundWithItsCharactersShrunk) {
 TEST(CharacterBarTest, WithoutTheScalingFlagCharactersKeepTheirOwnOriginalScale) {
     BarStage stage({.slots = {"Hen", "", "", "", ""}});
     EXPECT_THAT(stage.character("Bar/Slot 0/Hen").originalScale, IsNear(Vec3(1.0f)));
+}
+
+// A character the scene starts in the bar, drawn there at the bar's scale, sits on a chair as big
+// as the scene's other characters.
+TEST(CharacterBarTest, ACharacterThatStartsInTheBarIsSeatedInTheSceneAtTheScenesScale) {
+    using character_stage::areaObject;
+    BarStage stage({.slots = {"", "", "Hen", "", ""},
+                    .fields = {{"MakeScalingUpFactor_CharacterScale", true}},
+                    .characterScale = 0.7f,
+                    .characterFields = {{"arrayOfAreasToCollideWith", {"#chair:BoxCollider2D"}}}},
+                   Json::array({areaObject("chair", "Chair", {0, 1}, {2, 2}, 60, {{"Seat", {0, 0}}})}));
+    stage.open();
+    stage.drag(slotAt(2), Vec2(0, 1));
+    EXPECT_THAT(stage.transform("Chair/Seat/Hen").localScale(), IsNear(Vec3(1.0f)));
 }
 
 // The button opens the bar over 0.8 s; until the opening ends a touch neither scrolls the bar
