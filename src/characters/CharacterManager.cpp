@@ -110,7 +110,9 @@ void CharacterManager::InteractedWith() {
     if (groundHit) {
         DetectNearestGround(false);
     } else {
-        SoundManager::PlayShared(&SoundManager::homeSound);
+        // Once: the second try from the pick-up spot is part of the same way home.
+        if (!stopRecursion)
+            SoundManager::PlayShared(&SoundManager::homeSound);
         ResetMyCharacter();
     }
 }
