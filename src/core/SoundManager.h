@@ -17,6 +17,16 @@ public:
     // The click of doors and next buttons that lead out of the scene.
     SoundClip buttonClick;
 
+    // While one lives, no effect plays: what the game arranges by itself, such as a scene settling
+    // at its start, is nobody's doing and should not sound like one.
+    class Hush {
+    public:
+        Hush() { ++hushes; }
+        ~Hush() { --hushes; }
+        Hush(const Hush&) = delete;
+        Hush& operator=(const Hush&) = delete;
+    };
+
     void PlayEffect(const SoundClip& x);
     // Replaces whatever was looping.
     void PlayLoop(const SoundClip& x);
@@ -26,6 +36,9 @@ public:
 
 protected:
     void awake() override;
+
+private:
+    static inline int hushes = 0;
 };
 
 } // namespace farm
