@@ -110,7 +110,7 @@ void ChickMachine::update() {
 }
 
 bool ChickMachine::IsNestToRefill() const {
-    if (hatchingRuns > 0)
+    if (arrayOfNestEggs.empty() || hatchingRuns > 0)
         return false;
     for (const Ref<Transform>& chickPoint : arrayOfChickPoints) {
         const Transform* point = chickPoint.get();

@@ -218,25 +218,31 @@ TEST_F(IncubatorRun, TheLampGlowsBehindTheEggsAndTheChicksAndInFrontOfTheIncubat
     }
 }
 
+// The child plays the script until `leaving` and leaves, saving; on the next visit `script` plays
+// for `seconds`. The second visit's dump, with one taken at `dumpTime`.
+Json leaveAndComeBack(const TemporaryFolder& folder, const std::string& leaving, const Json& script,
+                      const std::string& seconds, const std::string& dumpTime) {
+    const std::string data = (folder.path() / "data").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", leaving, "--input",
+                             henShedScript.string(), "--data-dir", data, "--save-at", leaving});
+    EXPECT_EQ(first.status, 0) << first.err;
+    const auto file = folder.path() / "dump.json";
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", seconds, "--input",
+                             folder.write("again.json", script.dump()).string(), "--data-dir", data, "--dump",
+                             file.string(), "--dump-at", dumpTime});
+    EXPECT_EQ(second.status, 0) << second.err;
+    return Json::parse(contentsOf(file), nullptr, false);
+}
+
 // The child leaves with the eggs in the spots; on the next visit they are back there behind the
 // shut doors, and start hatches them.
 TEST(IncubatorSecondVisit, FindsTheEggsInTheSpotsAndHatchesThemOnStart) {
     TemporaryFolder folder;
-    const std::string data = (folder.path() / "data").string();
-    const RunResult first =
-        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "3.35", "--input",
-                             henShedScript.string(), "--data-dir", data, "--save-at", "3.3"});
-    ASSERT_EQ(first.status, 0) << first.err;
-
     const Json start = Json::array({{{"t", 1.5}, {"type", "down"}, {"finger", 0}, {"x", 1275}, {"y", 495}},
                                     {{"t", 1.6}, {"type", "up"}, {"finger", 0}, {"x", 1275}, {"y", 495}}});
-    const auto file = folder.path() / "dump.json";
-    const RunResult second =
-        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "10", "--input",
-                             folder.write("start.json", start.dump()).string(), "--data-dir", data, "--dump",
-                             file.string(), "--dump-at", "1.4"});
-    ASSERT_EQ(second.status, 0) << second.err;
-    const Json dump = Json::parse(contentsOf(file), nullptr, false);
+    const Json dump = leaveAndComeBack(folder, "3.3", start, "10", "1.4");
     const Json& restored = dumpAt(dump, 1.4);
     EXPECT_THAT(spots(restored), ElementsAre("Egg 0", "Egg 1", "Egg 2", "Egg 3"));
     EXPECT_TRUE(activeAt(restored, "Incubator/Left Door/Closed"));
@@ -248,12 +254,6 @@ TEST(IncubatorSecondVisit, FindsTheEggsInTheSpotsAndHatchesThemOnStart) {
 // chicks are gone and the nest has its four eggs again: the same play hatches four more chicks.
 TEST(IncubatorSecondVisit, AfterAHatchTheNestHasItsEggsAgainAndTheyHatchOnceMore) {
     TemporaryFolder folder;
-    const std::string data = (folder.path() / "data").string();
-    const RunResult first =
-        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "11.9", "--input",
-                             henShedScript.string(), "--data-dir", data, "--save-at", "11.9"});
-    ASSERT_EQ(first.status, 0) << first.err;
-
     // The child's filling and start again, once the saved state is back.
     constexpr double later = 1.5;
     Json again = Json::array();
@@ -262,13 +262,7 @@ TEST(IncubatorSecondVisit, AfterAHatchTheNestHasItsEggsAgainAndTheyHatchOnceMore
             event["t"] = event.at("t").get<double>() + later;
             again.push_back(event);
         }
-    const auto file = folder.path() / "dump.json";
-    const RunResult second =
-        runFarmplay(folder, {"--headless", "--scene", "7.HenShedIndoor", "--seconds", "14", "--input",
-                             folder.write("again.json", again.dump()).string(), "--data-dir", data, "--dump",
-                             file.string(), "--dump-at", "1.2"});
-    ASSERT_EQ(second.status, 0) << second.err;
-    const Json dump = Json::parse(contentsOf(file), nullptr, false);
+    const Json dump = leaveAndComeBack(folder, "11.9", again, "14", "1.2");
 
     const Json& back = dumpAt(dump, 1.2);
     EXPECT_THAT(spots(back), ElementsAre("", "", "", ""));
