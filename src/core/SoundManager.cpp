@@ -6,13 +6,9 @@ namespace farm {
 
 Ref<SoundManager> SoundManager::instance;
 
-void SoundManager::resetStatics() {
-    instance = nullptr;
-}
+void SoundManager::resetStatics() { instance = nullptr; }
 
-void SoundManager::awake() {
-    instance = this;
-}
+void SoundManager::awake() { instance = this; }
 
 void SoundManager::PlayEffect(const SoundClip& x) {
     if (x && effectSource && hushes == 0)
