@@ -3,6 +3,7 @@
 #include "characters/AreaSeating.h"
 #include "characters/CharacterManager.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
 #include "platform/base/Log.h"
@@ -50,6 +51,7 @@ void ClothAttacherObjects::InteractedWith() {
         groundHere = groundHere || object.compareTag("Ground");
     }
     if (groundHere) {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
@@ -64,6 +66,7 @@ void ClothAttacherObjects::InteractedWith() {
     }
     // Nothing takes it and no ground lies below: left there it would hang off the room, still on
     // the drag layer, so it goes home like any other item.
+    SoundManager::PlayShared(&SoundManager::homeSound);
     ResetMe();
 }
 
@@ -156,6 +159,7 @@ void ClothAttacherObjects::FallInFrontOf(const Transform& character) {
 
 void ClothAttacherObjects::FallTo(float y) {
     engine().tweens().moveY(transform(), y, 0.5f).onComplete(*this, [this] {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
     });
 }

@@ -11,8 +11,13 @@ void SoundManager::resetStatics() { instance = nullptr; }
 void SoundManager::awake() { instance = this; }
 
 void SoundManager::PlayEffect(const SoundClip& x) {
-    if (x && effectSource)
+    if (x && effectSource && hushes == 0)
         effectSource->playOneShot(*x);
+}
+
+void SoundManager::PlayShared(SoundClip SoundManager::*clip) {
+    if (SoundManager* manager = instance.get())
+        manager->PlayEffect(manager->*clip);
 }
 
 void SoundManager::PlayLoop(const SoundClip& x) {
