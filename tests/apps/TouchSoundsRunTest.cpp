@@ -90,7 +90,7 @@ const SceneTouches sceneTouches[] = {
     {"4.FarmHouseScene",
      "sounds/farm-house-music.wav",
      {
-         dropped("the pie put down on the floor", {0.0f, -0.5f}, {-1.0f, -4.0f}, onTheFloor),
+         dropped("the pie put down on the floor", {0.0f, -0.5f}, {-1.0f, -4.9f}, onTheFloor),
          dropped("a mug let go in the air", {1.8f, -0.5f}, {3.5f, 3.8f}, inTheAir),
          dropped("Rosa put down on the floor", {-5.2f, -3.0f}, {-3.0f, -4.5f}, onTheFloor),
          dropped("a folded dress let go in the air", {-7.6f, 1.9f}, {-3.5f, 3.8f}, inTheAir),
