@@ -31,6 +31,7 @@ public:
         Hush(const Hush&) = delete;
         Hush& operator=(const Hush&) = delete;
     };
+    static bool hushed() { return hushes > 0; }
 
     void PlayEffect(const SoundClip& x);
     // Replaces whatever was looping.

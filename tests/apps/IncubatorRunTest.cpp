@@ -66,10 +66,11 @@ std::vector<std::string> clipsBetween(const Json& dump, double from, double to) 
     return clips;
 }
 
+// The effects heard in the first frame; the scene's tune starts there too, as a loop.
 std::vector<std::string> clipsAtStart(const Json& dump) {
     std::vector<std::string> clips;
     for (const Json& sound : dump.at("sounds"))
-        if (sound.at("t").get<double>() == 0.0)
+        if (sound.at("t").get<double>() == 0.0 && sound.at("oneShot").get<bool>())
             clips.push_back(sound.at("clip").get<std::string>());
     return clips;
 }
