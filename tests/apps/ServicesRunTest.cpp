@@ -96,11 +96,11 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
         texts.push_back(line["text"]);
         EXPECT_EQ(line["level"], "info") << line["text"];
     }
-    for (const char* expected :
-         {"Murrel banner shown at the top (smart)", "Kesto initialised with game id \"1234\"",
-          "Murrel interstitial shown",
-          "Parental gate asks before opening https://play.google.com/store/apps/details?id=com.farmplayset.farmplay",
-          "Parental gate: not held, the link is dropped"})
+    for (const char* expected : {"Murrel banner shown at the top (smart)",
+                                 "Kesto initialised with game id \"1234\"", "Murrel interstitial shown",
+                                 "Parental gate asks before opening "
+                                 "https://play.google.com/store/apps/details?id=com.farmplayset.farmplay",
+                                 "Parental gate: not held, the link is dropped"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 
     std::ifstream analytics(folder.path() / "data" / "analytics.jsonl");
@@ -173,10 +173,10 @@ TEST(ServicesRunnerTest, LinksAskAGrownUpUnlessTheProjectTurnsTheQuestionOff) {
             project["services"]["parentalGate"] = c.gate;
         const std::filesystem::path file = folder.write("content/project.json", project.dump());
         std::string problem;
-        const auto options = farmplay::parseOptions({"--headless", "--seconds", "1", "--content",
-                                                     file.parent_path().string(), "--data-dir",
-                                                     (folder.path() / "data").string()},
-                                                    problem);
+        const auto options =
+            farmplay::parseOptions({"--headless", "--seconds", "1", "--content", file.parent_path().string(),
+                                    "--data-dir", (folder.path() / "data").string()},
+                                   problem);
         ASSERT_TRUE(options) << problem;
         const auto session = farmplay::GameSession::prepare(*options, problem);
         ASSERT_TRUE(session) << problem;
