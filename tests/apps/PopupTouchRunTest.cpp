@@ -18,22 +18,15 @@ using namespace testing_support;
 using namespace apps_testing;
 using platform::Json;
 
-const std::filesystem::path popupRunRepository =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-
 // A tap at (x, y) starting at t: down, and up a tenth of a second later.
-std::string tapAt(double t, int x, int y) {
+std::string popupTap(double t, int x, int y) {
     return R"({"t": )" + std::to_string(t) + R"(, "type": "down", "x": )" + std::to_string(x) + R"(, "y": )" +
            std::to_string(y) + R"(}, {"t": )" + std::to_string(t + 0.1) + R"(, "type": "up", "x": )" +
            std::to_string(x) + R"(, "y": )" + std::to_string(y) + "}";
 }
 
-const Json& popupRunObject(const Json& dump, const std::string& path) {
-    return objectAt(dump, path);
-}
-
 std::vector<double> worldPositionOf(const Json& dump, const std::string& path) {
-    return popupRunObject(dump, path)["position"].get<std::vector<double>>();
+    return objectAt(dump, path)["position"].get<std::vector<double>>();
 }
 
 TEST(PopupTouchRunTest, BehindThePromotionNothingIsTouchedAndTheItemCarriedWhenItCameIsPutDown) {
@@ -43,8 +36,8 @@ TEST(PopupTouchRunTest, BehindThePromotionNothingIsTouchedAndTheItemCarriedWhenI
         "/kesto-ads/api/getAdPs",
         LocalHttpServer::Reply::text("https://play.google.com/store/apps/details?id=com.example.other"));
     server.route("/kesto-ads/api/getAdImg",
-                 LocalHttpServer::Reply::text(
-                     contentsOf(popupRunRepository / "scripts" / "promo-answers" / "12" / "picture.png")));
+                 LocalHttpServer::Reply::text(contentsOf(contentFolder().parent_path() / "scripts" /
+                                                         "promo-answers" / "12" / "picture.png")));
 
     TemporaryFolder folder;
     // The popup is called at 4 s, slides in by 4.9 s and pauses the game until its close button.
@@ -56,9 +49,9 @@ TEST(PopupTouchRunTest, BehindThePromotionNothingIsTouchedAndTheItemCarriedWhenI
         {"t": 5.5, "type": "down", "x": 362, "y": 732, "comment": "the carrot seed, behind the popup"},
         {"t": 5.6, "type": "move", "x": 600, "y": 500},
         {"t": 5.7, "type": "up", "x": 600, "y": 500}, )") +
-        tapAt(5.8, 73, 1007) + ", " +  // the home button
-        tapAt(6.0, 140, 105) + ", " +  // the character bar's button
-        tapAt(7.0, 1450, 830) + ", " + // the popup's close button
+        popupTap(5.8, 73, 1007) + ", " +  // the home button
+        popupTap(6.0, 140, 105) + ", " +  // the character bar's button
+        popupTap(7.0, 1450, 830) + ", " + // the popup's close button
         R"({"t": 8.0, "type": "down", "x": 362, "y": 732, "comment": "the carrot seed again"},
         {"t": 8.2, "type": "move", "x": 600, "y": 500}])";
     const auto input = folder.write("input.json", script);
@@ -117,12 +110,12 @@ TEST(PopupTouchRunTest, BehindTheSelectionScenesPopupsNothingIsTouched) {
         std::string open;
     } cases[] = {
         {"Canvas/Exit Popup", R"({"t": 1.5, "type": "key", "key": "back"})"},
-        {"Canvas/Privacy Page", tapAt(1.5, 40, 1040)},
-        {"Canvas/Video Popup", tapAt(1.5, 650, 335)},
+        {"Canvas/Privacy Page", popupTap(1.5, 40, 1040)},
+        {"Canvas/Video Popup", popupTap(1.5, 650, 335)},
     };
-    const std::string behind = tapAt(2.5, 650, 755) + ", " + tapAt(2.7, 1270, 755) + ", " +
-                               tapAt(2.9, 650, 335) + ", " + tapAt(3.1, 1270, 335) + ", " +
-                               tapAt(3.3, 470, 200) + ", " + tapAt(3.5, 40, 1040);
+    const std::string behind = popupTap(2.5, 650, 755) + ", " + popupTap(2.7, 1270, 755) + ", " +
+                               popupTap(2.9, 650, 335) + ", " + popupTap(3.1, 1270, 335) + ", " +
+                               popupTap(3.3, 470, 200) + ", " + popupTap(3.5, 40, 1040);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.popup);
         TemporaryFolder folder;
@@ -136,7 +129,7 @@ TEST(PopupTouchRunTest, BehindTheSelectionScenesPopupsNothingIsTouched) {
         ASSERT_EQ(run.status, 0) << run.err;
         const Json end = Json::parse(contentsOf(dump));
         const Json& opened = dumpAt(end, 2.4);
-        ASSERT_EQ(popupRunObject(opened, c.popup)["active"], true);
+        ASSERT_EQ(objectAt(opened, c.popup)["active"], true);
         EXPECT_EQ(end["activeScene"], "2.SelectionScene");
         EXPECT_EQ(end["objects"], opened["objects"]) << "the taps beside the popup changed something";
         EXPECT_EQ(end["log"].size(), opened["log"].size()) << end["log"].back().dump();
