@@ -114,8 +114,8 @@ bool loadImage(Texture& texture, std::span<const std::uint8_t> bytes, std::strin
         return false;
     }
     if (width * height > limits.maxPixels) {
-        error = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels has more than " +
-                std::to_string(limits.maxPixels) + " pixels";
+        error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels has more than " + std::to_string(limits.maxPixels) + " pixels";
         return false;
     }
     if (png && !pixelsFitTheirSize(bytes)) {

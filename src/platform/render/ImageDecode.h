@@ -10,7 +10,7 @@
 namespace platform {
 
 struct ImageLimits {
-    int maxSide = 4096;                         // pixels, either way
+    int maxSide = 4096;                          // pixels, either way
     std::uint64_t maxPixels = 4096ull * 4096ull; // width times height
 };
 

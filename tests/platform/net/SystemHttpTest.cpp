@@ -294,7 +294,8 @@ TEST(SystemHttpTest, TheReplyStepRunsOnTheFetchThreadBeforeTheRequestIsDone) {
         HttpResult result;
         std::string product;
     } cases[] = {{"a reply", server.url("/picture"), HttpResult::Success, "made of some bytes"},
-                 {"a failure", "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/picture",
+                 {"a failure",
+                  "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/picture",
                   HttpResult::ConnectionError, "made of "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
