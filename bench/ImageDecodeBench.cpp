@@ -1,4 +1,5 @@
-// Decoding a downloaded 512 x 512 PNG into a texture, the check of its compressed size included.
+// Decoding a downloaded PNG into a texture, the check of its compressed size included, and
+// refusing one too big for the promotion popup, which is done on its header alone.
 
 #include "platform/render/ImageDecode.h"
 
@@ -44,6 +45,18 @@ void BM_ImageDecodePng(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(png.size());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(png.size()));
 }
-BENCHMARK(BM_ImageDecodePng)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageDecodePng)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+void BM_ImageRefusedForThePopup(benchmark::State& state) {
+    const auto png = picturePng(static_cast<int>(state.range(0)));
+    auto texture = Texture::blank(4, 4);
+    std::string error;
+    const ImageLimits popup{2048, 2048ull * 1536ull};
+    for (auto _ : state)
+        if (loadImage(*texture, png, error, popup))
+            state.SkipWithError("a picture too big for the popup was decoded");
+    state.counters["bytes"] = static_cast<double>(png.size());
+}
+BENCHMARK(BM_ImageRefusedForThePopup)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 } // namespace

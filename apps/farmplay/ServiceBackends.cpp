@@ -19,8 +19,9 @@ class SettlingHttp final : public HttpClient {
 public:
     explicit SettlingHttp(HttpClient& client) : client_(client) {}
 
-    std::shared_ptr<HttpRequest> get(const std::string& url) override {
-        auto request = client_.get(url);
+    using HttpClient::get;
+    std::shared_ptr<HttpRequest> get(const std::string& url, HttpReplyStep step) override {
+        auto request = client_.get(url, std::move(step));
         inFlight_.push_back(request);
         return request;
     }

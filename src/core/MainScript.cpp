@@ -39,6 +39,12 @@ void MainScript::onEnable() {
 }
 
 void MainScript::update() {
+    // Under a popup the scene takes no touch, and a gesture under way ends at once: a carried
+    // item is let go while game time still runs, before the popup pauses it.
+    if (engine().ui().popupUp()) {
+        LetGoForPopup();
+        return;
+    }
     if (isTouchEnabled)
         ReadTouch();
     else
@@ -70,7 +76,32 @@ void MainScript::ReadTouch() {
     }
 }
 
+void MainScript::LetGoForPopup() {
+    if (followedFingerId) {
+        followedFingerId.reset();
+        OnMouseEnded.raise();
+        return;
+    }
+    if (isTouchEnabled)
+        return;
+    if (!input().mouseButton()) {
+        mouseLetGo = false;
+        return;
+    }
+    if (mouseLetGo)
+        return;
+    mouseLetGo = true;
+    // A button held since before the popup ends its gesture; one pressed beside the popup begins none.
+    if (!input().mouseButtonDown())
+        OnMouseEnded.raise();
+}
+
 void MainScript::ReadMouse() {
+    // A button held since a popup ended its gesture begins nothing until it is released.
+    if (mouseLetGo) {
+        mouseLetGo = input().mouseButton() && !input().mouseButtonUp();
+        return;
+    }
     if (input().mouseButtonDown()) {
         if (!IsPointerOnUi(input().mousePosition()))
             OnMouseDown.raise(Vec3(input().mousePosition(), 0.0f));

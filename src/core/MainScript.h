@@ -43,10 +43,13 @@ private:
 
     void ReadTouch();
     void ReadMouse();
+    void LetGoForPopup();
     bool IsPointerOnUi(Vec2 screenPosition) const;
 
     bool isTouchEnabled = true;
     std::optional<int> followedFingerId;
+    // The mouse gesture a popup ended, until its button is released.
+    bool mouseLetGo = false;
 };
 
 } // namespace farm

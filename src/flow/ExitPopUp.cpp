@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
 
 namespace farm {
 
@@ -25,6 +26,7 @@ void ExitPopUp::update() {
     if (!input().backKeyHeld() || !ExitPopBg || isOpen(ExitPopBg) || isOpen(pp_Page))
         return;
     log().info("Exit Button Pressed");
+    engine().uiSystem().showPopup(*ExitPopBg.get());
     setActiveIfAny(ExitPopBg, true);
     setActiveIfAny(blackTexture, true);
     setAllActive(arrayOfButtonsToHide, false);
@@ -37,6 +39,8 @@ void ExitPopUp::YesButton() {
 
 void ExitPopUp::NoButton() {
     playClick();
+    if (GameObject* popup = ExitPopBg.get())
+        engine().uiSystem().hidePopup(*popup);
     setActiveIfAny(ExitPopBg, false);
     setActiveIfAny(blackTexture, false);
     setAllActive(arrayOfButtonsToHide, true);

@@ -47,6 +47,8 @@ void RateUsScript::ShowRateUsPopUp() {
     if (!backdrop)
         return;
     backdrop->raycastTarget = true;
+    if (GameObject* popup = rateUsPopUp.get())
+        engine().uiSystem().showPopup(*popup);
     engine().tweens().color(*backdrop, Color{1.0f, 1.0f, 1.0f, 0.5f}, fadeSeconds).onComplete(*this, [this] {
         setActiveIfAny(rateUsPopUp, true);
         engine().time().setTimeScale(0.0f);
@@ -54,6 +56,8 @@ void RateUsScript::ShowRateUsPopUp() {
 }
 
 void RateUsScript::HideRateUs() {
+    if (GameObject* popup = rateUsPopUp.get())
+        engine().uiSystem().hidePopup(*popup);
     if (UiImage* backdrop = blackTexture.get()) {
         backdrop->raycastTarget = false;
         Tweens& tweens = engine().tweens();

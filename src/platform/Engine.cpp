@@ -102,6 +102,9 @@ void Engine::routePointer() {
     const PointerState pointer = input_->primaryPointer();
     if (pointer.pressed) {
         pressedCollider_ = nullptr;
+        // A press beside a popup is the popup's; a prop already held is let go as usual.
+        if (ui_->popupUp())
+            return;
         Camera* camera = mainCamera();
         if (!camera)
             return;

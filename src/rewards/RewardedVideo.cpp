@@ -44,11 +44,15 @@ void RewardedVideo::update() {
 }
 
 void RewardedVideo::ShowVideoAdPopUp() {
+    if (GameObject* popup = VideoAdPopUp.get())
+        engine().uiSystem().showPopup(*popup);
     setActiveIfAny(VideoAdPopUp, true);
     setAllActive(arrayOfButtonsToHide, false);
 }
 
 void RewardedVideo::OnNoButtonPressed() {
+    if (GameObject* popup = VideoAdPopUp.get())
+        engine().uiSystem().hidePopup(*popup);
     setActiveIfAny(VideoAdPopUp, false);
     setAllActive(arrayOfButtonsToHide, true);
 }

@@ -8,7 +8,9 @@
 #include "services/Analytics.h"
 #include "services/GameManager.h"
 
+#include <any>
 #include <cstdint>
+#include <new>
 #include <span>
 
 namespace farm {
@@ -27,6 +29,31 @@ bool answered(const HttpResponse& reply) {
 
 std::string errorOf(const HttpResponse& reply) {
     return reply.error.empty() ? "HTTP status " + std::to_string(reply.status) : printable(reply.error);
+}
+
+// Room for a full-screen picture on a 2048 x 1536 tablet, and no more: a popup never shows more,
+// and a bigger one would only cost memory (a 4096 x 4096 picture is 64 MB of pixels).
+constexpr ImageLimits popupPictureLimits{2048, 2048ull * 1536ull};
+
+// Run on the fetch thread: a reply that came is decoded there into a new texture, or into the
+// reason it is no picture; the bytes are not needed after that.
+std::any decodePicture(HttpResponse& reply) {
+    if (!answered(reply))
+        return {};
+    std::any product;
+    try {
+        auto picture = Texture::blank(4, 4);
+        std::string error;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.body.data());
+        if (loadImage(*picture, std::span(bytes, reply.body.size()), error, popupPictureLimits))
+            product = std::move(picture);
+        else
+            product = std::move(error);
+    } catch (const std::bad_alloc&) {
+        product = std::string("not enough memory to decode the picture");
+    }
+    std::string().swap(reply.body);
+    return product;
 }
 } // namespace
 
@@ -81,24 +108,26 @@ Routine LoadImage::FetchLink() {
 }
 
 // Only a picture that came whole and decodes replaces the one held; a failed download or bytes
-// that are no image leave the old picture (or none) and say why in the log.
+// that are no image leave the old picture (or none) and say why in the log. The picture is
+// decoded on the fetch thread, so the frame that takes it only stores it.
 Routine LoadImage::FetchImage() {
     if (!reachable())
         co_return;
     WebUrl = requestUrl(imagePath);
-    tex = Texture::blank(4, 4);
-    Link = services().http->get(WebUrl);
+    Link = services().http->get(WebUrl, decodePicture);
     const HttpResponse& reply = co_await completion(Link);
     if (!answered(reply)) {
         log().info(errorOf(reply));
         co_return;
     }
-    std::string error;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.body.data());
-    if (!loadImage(*tex, std::span(bytes, reply.body.size()), error)) {
-        log().info(error);
+    if (const auto* error = std::any_cast<std::string>(&Link->product())) {
+        log().info(*error);
         co_return;
     }
+    const auto* picture = std::any_cast<std::shared_ptr<Texture>>(&Link->product());
+    if (!picture)
+        co_return;
+    tex = *picture;
     GameManager::Instance().texture = tex;
     Analytics::LogEvent("Image is Loaded", "Image is Loaded", 1);
 }

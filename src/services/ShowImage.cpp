@@ -35,6 +35,8 @@ void ShowImage::showimage() {
     GameObject* popup = imageToDisplay.get();
     if (!popup)
         return;
+    // From here to close or install, only the popup takes touches.
+    engine().uiSystem().showPopup(*popup);
     if (auto* picture = popup->getComponent<UiImage>()) {
         auto sprite = std::make_shared<Sprite>();
         sprite->texture = game.texture;
@@ -73,6 +75,8 @@ void ShowImage::Dismiss(const std::string& eventCategory) {
         tweens.color(*backdrop, Color{0.0f, 0.0f, 0.0f, 0.0f}, fadeSeconds);
     }
     GameObject* popup = imageToDisplay.get();
+    if (popup)
+        engine().uiSystem().hidePopup(*popup);
     if (auto* place = popup ? popup->getComponent<UiRect>() : nullptr) {
         // A slide-in still under way would otherwise pause the game once the popup is away.
         tweens.kill(*place);

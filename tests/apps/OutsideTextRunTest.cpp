@@ -87,4 +87,43 @@ TEST(OutsideTextRunTest, AHostilePromotionReplyIsLoggedEscapedAndTheDumpIsWritte
     EXPECT_LT(contentsOf(analytics).size(), 1u << 20);
 }
 
+// A save file is outside text too: one whose sorting-layer names hold a byte that is no UTF-8
+// is restored as far as it goes, the run ends normally, and the name is logged escaped.
+TEST(OutsideTextRunTest, ASaveFileWithAByteThatIsNoTextInASortingLayerNameIsRestoredAndLoggedEscaped) {
+    TemporaryFolder folder;
+    const auto data = folder.path() / "data";
+    const RunResult saving = runFarmplay(folder,
+                                         {"--headless", "--scene", "3.CropFieldScene", "--seconds", "1",
+                                          "--save-at", "1", "--data-dir", data.string()},
+                                         {{"FARMPLAY_OFFLINE", "1"}});
+    ASSERT_EQ(saving.status, 0) << saving.err;
+    const auto save = data / "3.CropFieldScene.dat";
+    std::string bytes = contentsOf(save);
+    // Same length, so the file's own lengths still hold.
+    const std::string layer = "Default", bad = "Def\xffult";
+    std::size_t replaced = 0;
+    for (std::size_t at = bytes.find(layer); at != std::string::npos;
+         at = bytes.find(layer, at + layer.size())) {
+        bytes.replace(at, layer.size(), bad);
+        ++replaced;
+    }
+    ASSERT_GT(replaced, 0u) << "the save file names no sorting layer";
+    folder.write("data/3.CropFieldScene.dat", bytes);
+
+    const auto dump = folder.path() / "dump.json";
+    const RunResult run = runFarmplay(folder,
+                                      {"--headless", "--scene", "3.CropFieldScene", "--seconds", "2.5",
+                                       "--data-dir", data.string(), "--dump", dump.string()},
+                                      {{"FARMPLAY_OFFLINE", "1"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Json end;
+    ASSERT_NO_THROW(end = Json::parse(contentsOf(dump)));
+    const std::string escaped =
+        "\"Def\xEF\xBF\xBDult\" is not a sorting layer; \"CabbageSeed\" is drawn on \"Default\"";
+    EXPECT_TRUE(anyHolds(loggedTexts(end), escaped)) << end["log"].dump(2);
+    EXPECT_NE(run.out.find(escaped), std::string::npos);
+    EXPECT_EQ(run.out.find('\xff'), std::string::npos);
+}
+
 } // namespace

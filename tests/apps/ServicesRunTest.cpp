@@ -4,6 +4,7 @@
 #include "GameSession.h"
 
 #include "platform/render/DrawList.h"
+#include "platform/services/ParentalGate.h"
 #include "platform/services/ServiceOverlay.h"
 #include "platform/services/Services.h"
 
@@ -62,6 +63,13 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
     services().placementVideo->initialize("1234", false);
     services().analytics->designEvent("Ad is not come:Ad is not come:1");
     services().links->open("market://details?id=com.farmplayset.farmplay");
+    // The game's links ask a grown-up first; a tap on cancel drops this one.
+    runUntil(0.1);
+    auto& overlay = dynamic_cast<ServiceOverlay&>(*services().overlay);
+    const ScreenRect cancel = ServiceOverlay::layout(800, 600, BannerPosition::Top).cancel;
+    const Vec2 onCancel = (cancel.min + cancel.max) * 0.5f;
+    overlay.pointerDown(0, onCancel);
+    overlay.pointerUp(0, onCancel, false);
     runUntil(3.0);
     // After the scene's camera has hidden the banner at its start.
     services().mediation->showBanner("Murrel", BannerPosition::Top, BannerSize::Smart);
@@ -88,10 +96,11 @@ TEST_F(ServicesRunTest, TheRunsSimulatorsShowInItsDumpLogAndDrawList) {
         texts.push_back(line["text"]);
         EXPECT_EQ(line["level"], "info") << line["text"];
     }
-    for (const char* expected :
-         {"Murrel banner shown at the top (smart)", "Kesto initialised with game id \"1234\"",
-          "Murrel interstitial shown",
-          "Link to open: https://play.google.com/store/apps/details?id=com.farmplayset.farmplay"})
+    for (const char* expected : {"Murrel banner shown at the top (smart)",
+                                 "Kesto initialised with game id \"1234\"", "Murrel interstitial shown",
+                                 "Parental gate asks before opening "
+                                 "https://play.google.com/store/apps/details?id=com.farmplayset.farmplay",
+                                 "Parental gate: not held, the link is dropped"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
 
     std::ifstream analytics(folder.path() / "data" / "analytics.jsonl");
@@ -147,6 +156,32 @@ TEST(ServicesRunnerTest, ABadServicesSettingInTheProjectStopsTheRunNamingTheFile
     ASSERT_TRUE(options) << problem;
     EXPECT_EQ(farmplay::GameSession::prepare(*options, problem), nullptr);
     EXPECT_EQ(problem, file.string() + ": \"services.storeUrl\": expected a string, found a number");
+}
+
+TEST(ServicesRunnerTest, LinksAskAGrownUpUnlessTheProjectTurnsTheQuestionOff) {
+    const struct {
+        const char* what;
+        Json gate; // null: the project leaves the setting out
+        bool asks;
+    } cases[] = {{"left out", nullptr, true}, {"on", true, true}, {"off", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryFolder folder;
+        Json project = Json::parse(contentsOf(contentFolder() / "project.json"));
+        project["services"].erase("parentalGate");
+        if (!c.gate.is_null())
+            project["services"]["parentalGate"] = c.gate;
+        const std::filesystem::path file = folder.write("content/project.json", project.dump());
+        std::string problem;
+        const auto options =
+            farmplay::parseOptions({"--headless", "--seconds", "1", "--content", file.parent_path().string(),
+                                    "--data-dir", (folder.path() / "data").string()},
+                                   problem);
+        ASSERT_TRUE(options) << problem;
+        const auto session = farmplay::GameSession::prepare(*options, problem);
+        ASSERT_TRUE(session) << problem;
+        EXPECT_EQ(dynamic_cast<ParentalGate*>(services().links) != nullptr, c.asks);
+    }
 }
 
 TEST(ServicesRunnerTest, AHeadlessRunsDumpHasTheServicesAtRest) {

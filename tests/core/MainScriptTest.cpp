@@ -296,6 +296,44 @@ TEST(MainScriptTest, PressOnTheUiRaisesNoDownButItsMovesAndLift) {
     }
 }
 
+// Under a popup the scene hears no press; a gesture under way when it comes ends at once, so
+// that what it carried is let go while game time runs, and its finger or button begins nothing
+// after the popup has gone.
+TEST(MainScriptTest, APopupEndsTheGestureUnderWayAndSwallowsEveryPressWhileItIsUp) {
+    for (const DispatchInput mode : {DispatchInput::Touch, DispatchInput::Mouse}) {
+        const bool touch = mode == DispatchInput::Touch;
+        SCOPED_TRACE(touch ? "touch" : "mouse");
+        DispatcherWorld d(mode);
+        const auto press = [&](Vec2 at) { touch ? d.input().touchDown(0, at) : d.input().mouseDown(at); };
+        const auto move = [&](Vec2 at) { touch ? d.input().touchMove(0, at) : d.input().mouseMove(at); };
+        const auto lift = [&](Vec2 at) { touch ? d.input().touchUp(0, at) : d.input().mouseUp(at); };
+
+        press({100, 100});
+        EXPECT_THAT(d.frame(), ElementsAre("down 100,100,0"));
+        d.world.ui().popup = true;
+        move({150, 100});
+        EXPECT_THAT(d.frame(), ElementsAre("ended")) << "put down when the popup comes";
+        move({200, 100});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        d.world.ui().popup = false;
+        move({250, 100});
+        EXPECT_THAT(d.frame(), IsEmpty()) << "the gesture the popup ended stays ended";
+        lift({250, 100});
+        EXPECT_THAT(d.frame(), IsEmpty()) << "and its lift is no second end";
+
+        d.world.ui().popup = true;
+        press({300, 300});
+        EXPECT_THAT(d.frame(), IsEmpty()) << "a press beside the popup";
+        move({350, 300});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        lift({350, 300});
+        EXPECT_THAT(d.frame(), IsEmpty());
+        d.world.ui().popup = false;
+        press({400, 400});
+        EXPECT_THAT(d.frame(), ElementsAre("down 400,400,0")) << "once it has gone, a press is a press";
+    }
+}
+
 // The engine's own UI clears the selection on a press before the dispatcher's frame step runs;
 // the guard must still see the selection the press came upon.
 TEST(MainScriptTest, APressWhileTheEnginesUiHoldsASelectionIsSwallowed) {

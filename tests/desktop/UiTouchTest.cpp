@@ -169,3 +169,58 @@ TEST(UiTouchTest, AButtonSwitchedOffNoLongerGuards) {
 }
 
 } // namespace
+
+// A popup over the button: from shown to hidden only the buttons of the popup last shown click,
+// and no press anywhere reaches the scene; one destroyed with its scene holds nothing up.
+TEST(UiTouchTest, WhileAPopupIsUpOnlyItsOwnButtonsTakePresses) {
+    ButtonWorld w(true);
+    GameObject& canvas = *w.world.find("Canvas");
+    const auto popupWithButton = [&](const std::string& name, Vec2 at) -> std::pair<GameObject*, Heard*> {
+        GameObject& popup = w.world.create(name, &canvas.transform());
+        auto& rect = popup.addComponent<UiRect>();
+        rect.anchor = rect.pivot = {0.0f, 0.0f};
+        rect.position = at;
+        rect.size = {300.0f, 200.0f};
+        popup.addComponent<UiImage>();
+        GameObject& close = w.world.create(name + " Close", &popup.transform());
+        auto& closeRect = close.addComponent<UiRect>();
+        closeRect.size = {100.0f, 100.0f};
+        close.addComponent<UiImage>();
+        auto& heard = w.world.create(name + " Listener").addComponent<Heard>();
+        close.addComponent<UiButton>().onClick.add(&heard, &Heard::onClicked);
+        return {&popup, &heard};
+    };
+    const auto [question, questionHeard] = popupWithButton("Question", {1000.0f, 500.0f});
+    const auto [notice, noticeHeard] = popupWithButton("Notice", {1000.0f, 100.0f});
+    w.world.step();
+    UiSystem& ui = w.world.engine().uiSystem();
+    const Vec2 onQuestion{1150, 600}, onNotice{1150, 200}, behind{300, 200}, scene{1500, 1000};
+
+    ui.showPopup(*question);
+    EXPECT_TRUE(ui.popupUp());
+    EXPECT_TRUE(ui.widgetUnder(scene)) << "all of the screen is the popup's";
+    for (const Vec2 at : {behind, scene, onNotice})
+        w.tap(at, at);
+    EXPECT_EQ(w.heard->clicks, 0) << "the button behind the popup";
+    EXPECT_EQ(noticeHeard->clicks, 0) << "a button of a popup not on top";
+    EXPECT_EQ(w.heard->downs, 0) << "the scene";
+    w.tap(onQuestion, onQuestion);
+    EXPECT_EQ(questionHeard->clicks, 1);
+
+    ui.showPopup(*notice);
+    w.tap(onQuestion, onQuestion);
+    w.tap(onNotice, onNotice);
+    EXPECT_EQ(questionHeard->clicks, 1) << "the popup shown last is on top";
+    EXPECT_EQ(noticeHeard->clicks, 1);
+    ui.hidePopup(*notice);
+    w.tap(onQuestion, onQuestion);
+    EXPECT_EQ(questionHeard->clicks, 2) << "the one below is on top again";
+
+    w.world.engine().destroy(*question);
+    w.world.step();
+    EXPECT_FALSE(ui.popupUp());
+    w.tap(behind, behind);
+    w.tap(scene, scene);
+    EXPECT_EQ(w.heard->clicks, 1);
+    EXPECT_EQ(w.heard->downs, 1);
+}

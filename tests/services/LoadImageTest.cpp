@@ -7,9 +7,12 @@
 #include "services/GameManager.h"
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
+#include <any>
 #include <cstdint>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -24,6 +27,29 @@ bool imagesDecode() {
     std::string error;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(smallPng.data());
     return platform::loadImage(texture, std::span(bytes, smallPng.size()), error);
+}
+
+// A PNG file's signature and header for a picture of this size, and its end: enough for any
+// decoder to learn the size, and refused on it.
+std::string pngHeaderOfSize(std::uint32_t width, std::uint32_t height) {
+    const auto bigEndian = [](std::string& out, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<char>((value >> shift) & 0xff));
+    };
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&](const std::string& typed) {
+        bigEndian(file, static_cast<std::uint32_t>(typed.size() - 4));
+        file += typed;
+        bigEndian(file, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                         static_cast<uInt>(typed.size()))));
+    };
+    std::string header = "IHDR";
+    bigEndian(header, width);
+    bigEndian(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA
+    chunk(header);
+    chunk("IEND");
+    return file;
 }
 
 class LoadImageTest : public ServicesTest {
@@ -153,6 +179,54 @@ TEST_F(LoadImageTest, APictureThatDecodesIsStoredAndReported) {
     EXPECT_EQ(picture->height, 2);
     EXPECT_THAT(designEvents(),
                 ::testing::Contains("Analytics.designEvent(Image is Loaded:Image is Loaded:1)"));
+}
+
+// A picture far bigger than a popup shows is refused on its header, before any pixel is
+// decoded: the old picture stays and the log says why.
+TEST_F(LoadImageTest, APictureTooBigForThePopupIsRefusedAndTheOldOneKept) {
+    const struct {
+        std::uint32_t width, height;
+        std::string reason;
+    } cases[] = {
+        {4096, 4096, "image of 4096 x 4096 pixels is larger than 2048"},
+        {2049, 100, "image of 2049 x 100 pixels is larger than 2048"},
+        {2048, 2048, "image of 2048 x 2048 pixels has more than 3145728 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto picture = platform::Texture::blank(4, 4);
+        GameManager::Instance().texture = picture;
+        answerAll("true", "https://x.test/app", pngHeaderOfSize(c.width, c.height));
+        start();
+        EXPECT_EQ(GameManager::Instance().texture, picture);
+        EXPECT_TRUE(world.log().contains(c.reason));
+        EXPECT_THAT(designEvents(), ::testing::Not(::testing::Contains(
+                                        "Analytics.designEvent(Image is Loaded:Image is Loaded:1)")));
+    }
+}
+
+// The picture is decoded where the request is completed, on the fetch thread, not in the frame
+// that takes it: that frame stores the very texture the fetch thread made.
+TEST_F(LoadImageTest, ThePictureIsDecodedWhereItsRequestIsCompletedNotInTheFrame) {
+    if (!imagesDecode())
+        GTEST_SKIP() << "this build's image decoder decodes no PNG yet";
+    const auto old = platform::Texture::blank(4, 4);
+    GameManager::Instance().texture = old;
+    start();
+    ASSERT_EQ(recorder.waiting.size(), 3u);
+    const auto request = recorder.waiting[0];
+    ASSERT_EQ(request->url(), imageUrl());
+    std::thread fetchThread([&] { request->complete(ok(smallPng)); });
+    fetchThread.join();
+
+    const auto* decoded = std::any_cast<std::shared_ptr<platform::Texture>>(&request->product());
+    ASSERT_NE(decoded, nullptr) << "not decoded when the request was completed";
+    EXPECT_EQ((*decoded)->width, 3);
+    EXPECT_EQ((*decoded)->height, 2);
+    EXPECT_EQ(request->response().body, "") << "the bytes are let go once decoded";
+    EXPECT_EQ(GameManager::Instance().texture, old) << "nothing is stored before a frame";
+    world.step();
+    EXPECT_EQ(GameManager::Instance().texture, *decoded);
 }
 
 } // namespace

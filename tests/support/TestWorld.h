@@ -51,9 +51,11 @@ public:
     };
     bool widgetUnder(Vec2 position) const override;
     bool hasSelection() const override { return selection; }
+    bool popupUp() const override { return popup; }
 
     std::vector<Rect> widgets;
     bool selection = false;
+    bool popup = false;
 };
 
 class TestWorld {

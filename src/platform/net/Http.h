@@ -6,8 +6,10 @@
 
 #include "platform/scene/Routine.h"
 
+#include <any>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,31 +34,48 @@ struct HttpLimits {
     int maxRedirects = 5;
 };
 
+// Work on a reply where the request is completed, before done() says so: on the real client's
+// fetch thread, so that heavy work such as decoding a picture costs no frame. It sees only the
+// reply (which it may trim) and what it captured, never the game's state; what it returns is the
+// request's product.
+using HttpReplyStep = std::function<std::any(HttpResponse&)>;
+
 class HttpRequest {
 public:
-    explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+    explicit HttpRequest(std::string url, HttpReplyStep step = {})
+        : url_(std::move(url)), step_(std::move(step)) {}
 
     const std::string& url() const { return url_; }
     bool done() const { return done_.load(std::memory_order_acquire); }
     // Only once done().
     const HttpResponse& response() const { return response_; }
+    // Only once done(): what the reply step made of the reply (a decoded picture); empty without one.
+    const std::any& product() const { return product_; }
 
-    // Backends, from any thread, once.
+    // Backends, from any thread, once; the reply step runs here.
     void complete(HttpResponse response) {
         response_ = std::move(response);
+        if (step_) {
+            product_ = step_(response_);
+            step_ = nullptr;
+        }
         done_.store(true, std::memory_order_release);
     }
 
 private:
     std::string url_;
+    HttpReplyStep step_;
     HttpResponse response_;
+    std::any product_;
     std::atomic<bool> done_{false};
 };
 
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    virtual std::shared_ptr<HttpRequest> get(const std::string& url) = 0;
+    // `step`, when given, runs on the reply where the request is completed (see HttpReplyStep).
+    virtual std::shared_ptr<HttpRequest> get(const std::string& url, HttpReplyStep step) = 0;
+    std::shared_ptr<HttpRequest> get(const std::string& url) { return get(url, {}); }
 };
 
 struct HttpAwaiter {

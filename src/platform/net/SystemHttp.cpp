@@ -100,8 +100,8 @@ public:
         curl_multi_cleanup(multi_);
     }
 
-    std::shared_ptr<HttpRequest> get(const std::string& url) override {
-        auto request = std::make_shared<HttpRequest>(url);
+    std::shared_ptr<HttpRequest> get(const std::string& url, HttpReplyStep step) override {
+        auto request = std::make_shared<HttpRequest>(url, std::move(step));
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(request);

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// One worker thread carries out every request; destroying the client ends the requests still
-// running (as failures) and joins the thread.
+// One worker thread carries out every request and runs their reply steps; destroying the client
+// ends the requests still running (as failures) and joins the thread.
 std::unique_ptr<HttpClient> makeSystemHttp(HttpLimits limits = {});
 
 // Reachable while a network interface other than loopback is up.

@@ -113,6 +113,11 @@ bool loadImage(Texture& texture, std::span<const std::uint8_t> bytes, std::strin
                 " pixels is larger than " + std::to_string(limits.maxSide);
         return false;
     }
+    if (width * height > limits.maxPixels) {
+        error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels has more than " + std::to_string(limits.maxPixels) + " pixels";
+        return false;
+    }
     if (png && !pixelsFitTheirSize(bytes)) {
         error = "damaged PNG image (more pixel data than its size holds)";
         return false;

@@ -14,8 +14,9 @@ struct ServiceSettings {
     std::string storeUrl = "https://play.google.com";
     // The promotion service's base address: scheme, host and port.
     std::string promoUrl = "http://127.0.0.1:8642";
-    // Links ask a grown-up first.
-    bool parentalGate = false;
+    // Links ask a grown-up first: on unless the project turns it off, as a toddler's tap must
+    // never reach a store by itself.
+    bool parentalGate = true;
     // No reachability, whatever the device says.
     bool offline = false;
 };

@@ -99,9 +99,9 @@ void RecordingServices::progressionEvent(ProgressionStatus status, std::string_v
 
 void RecordingServices::open(std::string_view url) { calls.push_back(call("Links", "open", url)); }
 
-std::shared_ptr<HttpRequest> RecordingServices::get(const std::string& url) {
+std::shared_ptr<HttpRequest> RecordingServices::get(const std::string& url, HttpReplyStep step) {
     calls.push_back(call("Http", "get", url));
-    auto request = std::make_shared<HttpRequest>(url);
+    auto request = std::make_shared<HttpRequest>(url, std::move(step));
     if (auto answer = answers.find(url); answer != answers.end())
         request->complete(answer->second);
     else

@@ -70,8 +70,9 @@ public:
     void open(std::string_view url) override;
 
     // Answered at once from `answers` (by the whole URL); otherwise left waiting in `waiting`
-    // until a test completes it.
-    std::shared_ptr<HttpRequest> get(const std::string& url) override;
+    // until a test completes it. The reply step runs where it is completed.
+    using HttpClient::get;
+    std::shared_ptr<HttpRequest> get(const std::string& url, HttpReplyStep step) override;
     bool internetReachable() const override;
 
     // Calls of one service only: "Mediation", "Kesto", "Obrix", "Analytics", "Links", "Http".

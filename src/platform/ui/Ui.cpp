@@ -79,6 +79,8 @@ std::vector<Component*> inDrawOrder(const Engine& engine) {
 } // namespace
 
 bool UiSystem::widgetUnder(Vec2 screenPosition) const {
+    if (popupUp())
+        return true;
     for (const Component* widget : widgets())
         if (widget->isActiveAndEnabled() && takesTouches(*widget) && under(*widget, screenPosition))
             return true;
@@ -91,8 +93,28 @@ UiButton* UiSystem::buttonUnder(Vec2 screenPosition) const {
         if (!(*widget)->isActiveAndEnabled() || !takesTouches(**widget) || !under(**widget, screenPosition))
             continue;
         // The topmost widget that takes the touch decides; its own button or one above it clicks.
-        return (*widget)->gameObject().getComponentInParent<UiButton>();
+        UiButton* button = (*widget)->gameObject().getComponentInParent<UiButton>();
+        const GameObject* popup = topPopup();
+        if (button && popup && !button->transform().isChildOf(popup->transform()))
+            return nullptr;
+        return button;
     }
+    return nullptr;
+}
+
+void UiSystem::showPopup(GameObject& popup) {
+    hidePopup(popup);
+    popups_.emplace_back(&popup);
+}
+
+void UiSystem::hidePopup(const GameObject& popup) {
+    std::erase_if(popups_, [&](const Ref<GameObject>& shown) { return !shown || shown.get() == &popup; });
+}
+
+const GameObject* UiSystem::topPopup() const {
+    for (auto shown = popups_.rbegin(); shown != popups_.rend(); ++shown)
+        if (const GameObject* popup = shown->get())
+            return popup;
     return nullptr;
 }
 
@@ -106,7 +128,8 @@ void UiSystem::processPointer() {
     } else if (pointer.released) {
         UiButton* button = pressed_.get();
         pressed_ = nullptr;
-        if (button && button->interactable && button->isActiveAndEnabled() && buttonUnder(pointer.position) == button)
+        if (button && button->interactable && button->isActiveAndEnabled() &&
+            buttonUnder(pointer.position) == button)
             button->click();
     }
 }

@@ -94,6 +94,7 @@ protected:
 };
 
 class Engine;
+class GameObject;
 
 // The UI's answers to the touch code and its own handling of presses and clicks: a press on a
 // button that is released over the same button clicks it.
@@ -108,6 +109,13 @@ public:
     bool hasSelection() const override { return selected_ || selectedAtPress_; }
     void select(UiButton* button) { selected_ = button; }
 
+    // A popup over the game, from shown to hidden: meanwhile every position counts as on the UI
+    // and only buttons of the popup last shown click, so a tap beside it reaches nothing behind.
+    // A popup destroyed with its scene is up no more.
+    void showPopup(GameObject& popup);
+    void hidePopup(const GameObject& popup);
+    bool popupUp() const override { return topPopup() != nullptr; }
+
     // Once a frame, with the frame's input.
     void processPointer();
 
@@ -117,8 +125,10 @@ public:
 
 private:
     UiButton* buttonUnder(Vec2 screenPosition) const;
+    const GameObject* topPopup() const;
 
     Engine& engine_;
+    std::vector<Ref<GameObject>> popups_; // in the order shown
     OrderedList<Component, &Component::kindSlot_> widgets_;
     Ref<UiButton> pressed_;
     Ref<UiButton> selected_;

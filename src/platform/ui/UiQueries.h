@@ -12,6 +12,8 @@ public:
     virtual bool widgetUnder(Vec2 screenPosition) const = 0;
     // A widget holds the keyboard or controller selection.
     virtual bool hasSelection() const = 0;
+    // A popup is up over the game: the scene takes no new press until it goes.
+    virtual bool popupUp() const = 0;
 };
 
 // A front end without UI: nothing is ever under the pointer.
@@ -19,6 +21,7 @@ class NoUi final : public UiQueries {
 public:
     bool widgetUnder(Vec2) const override { return false; }
     bool hasSelection() const override { return false; }
+    bool popupUp() const override { return false; }
 };
 
 } // namespace platform

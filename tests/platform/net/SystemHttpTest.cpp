@@ -268,4 +268,58 @@ TEST(SystemHttpTest, DestroyingTheClientEndsRequestsInFlightAsFailuresAtOnce) {
     EXPECT_EQ(server.openConnections(), 0u);
 }
 
+// A request's reply step runs on the fetch thread before the request reads as done, for a reply
+// and for a failure alike; what it trims and what it makes is what the main thread then reads.
+TEST(SystemHttpTest, TheReplyStepRunsOnTheFetchThreadBeforeTheRequestIsDone) {
+    LocalHttpServer server;
+    server.route("/picture", Reply::text("some bytes"));
+    auto client = makeSystemHttp(shortLimits());
+    struct Seen {
+        std::thread::id thread;
+        HttpResult result = HttpResult::InProgress;
+        std::string body;
+    };
+    const auto stepFor = [](std::shared_ptr<Seen> seen) {
+        return [seen](HttpResponse& reply) -> std::any {
+            seen->thread = std::this_thread::get_id();
+            seen->result = reply.result;
+            seen->body = reply.body;
+            reply.body.clear();
+            return std::string("made of ") + seen->body;
+        };
+    };
+    const struct {
+        const char* what;
+        std::string url;
+        HttpResult result;
+        std::string product;
+    } cases[] = {{"a reply", server.url("/picture"), HttpResult::Success, "made of some bytes"},
+                 {"a failure",
+                  "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/picture",
+                  HttpResult::ConnectionError, "made of "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto seen = std::make_shared<Seen>();
+        const auto request = client->get(c.url, stepFor(seen));
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!request->done() && Clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(1));
+        ASSERT_TRUE(request->done());
+        EXPECT_NE(seen->thread, std::thread::id());
+        EXPECT_NE(seen->thread, std::this_thread::get_id()) << "the step ran on the caller's thread";
+        EXPECT_EQ(seen->result, c.result);
+        EXPECT_EQ(request->response().body, "") << "the step's trim is what the caller reads";
+        const auto* product = std::any_cast<std::string>(&request->product());
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(*product, c.product);
+    }
+    const auto plain = client->get(server.url("/picture"));
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!plain->done() && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_TRUE(plain->done());
+    EXPECT_EQ(plain->response().body, "some bytes");
+    EXPECT_FALSE(plain->product().has_value()) << "no step, no product";
+}
+
 } // namespace

@@ -167,6 +167,14 @@ TEST(ImageDecodeTest, BadBytesAreRefusedWithAReasonAndTheTextureKeepsWhatItHad) 
          .bytes = good,
          .limits = {256},
          .error = "image of 300 x 10 pixels is larger than 256"},
+        {.what = "a PNG within either side's limit with more pixels than the whole may have",
+         .bytes = good,
+         .limits = {.maxSide = 4096, .maxPixels = 2999},
+         .error = "image of 300 x 10 pixels has more than 2999 pixels"},
+        {.what = "a 4096 x 4096 PNG header under a popup's limits, before any pixel",
+         .bytes = handMadePng(4096, 4096, {1, 2, 3}),
+         .limits = {.maxSide = 2048, .maxPixels = 2048ull * 1536ull},
+         .error = "image of 4096 x 4096 pixels is larger than 2048"},
         {.what = "64 x 64 pixels inflating to 32 MB",
          .bytes = handMadePng(64, 64, deflatedZeros(32)),
          .limits = {},
@@ -195,6 +203,10 @@ TEST(ImageDecodeTest, AnImageAtTheSideLimitIsRead) {
     EXPECT_TRUE(loadImage(*texture, png(256, 1, 4, std::vector<std::uint8_t>(256 * 4, 5)), error, {256}))
         << error;
     EXPECT_EQ(texture->width, 256);
+    EXPECT_TRUE(loadImage(*texture, png(300, 10, 4, std::vector<std::uint8_t>(300 * 10 * 4, 5)), error,
+                          {.maxSide = 300, .maxPixels = 3000}))
+        << "exactly as many pixels as allowed: " << error;
+    EXPECT_EQ(texture->width, 300);
 }
 
 } // namespace

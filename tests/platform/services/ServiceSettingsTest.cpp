@@ -32,14 +32,15 @@ TEST(ServiceSettingsTest, TheProjectsServicesObjectIsReadWithDefaultsForWhatItLe
     const ServiceSettings defaults = readFromProject(project(nullptr));
     EXPECT_EQ(defaults.storeUrl, "https://play.google.com");
     EXPECT_EQ(defaults.promoUrl, "http://127.0.0.1:8642");
-    EXPECT_FALSE(defaults.parentalGate);
+    EXPECT_TRUE(defaults.parentalGate) << "a grown-up is asked unless the project says otherwise";
     EXPECT_FALSE(defaults.offline);
 
     const ServiceSettings set =
-        readFromProject(project({{"storeUrl", "https://store.example/"}, {"parentalGate", true}}));
+        readFromProject(project({{"storeUrl", "https://store.example/"}, {"parentalGate", false}}));
     EXPECT_EQ(set.storeUrl, "https://store.example") << "without the trailing /";
     EXPECT_EQ(set.promoUrl, "http://127.0.0.1:8642");
-    EXPECT_TRUE(set.parentalGate);
+    EXPECT_FALSE(set.parentalGate);
+    EXPECT_TRUE(readFromProject(project({{"parentalGate", true}})).parentalGate);
 }
 
 TEST(ServiceSettingsTest, ABadSettingIsAnErrorNamingIt) {
