@@ -40,6 +40,26 @@ void MilkFactoryLogic::onDisable() {
         belt->OnObjectPlaced.remove(this, &MilkFactoryLogic::DoConveyerBelt);
 }
 
+void MilkFactoryLogic::update() {
+    Interactable* waiting = waitingBottle.get();
+    Transform* point = waitingPoint.get();
+    PlacingObjectData* belt = bottleBelt.get();
+    if (!waiting)
+        return;
+    // Taken off the point meanwhile, it waits no more.
+    if (!point || !belt || point->childCount() == 0 || &point->child(0) != &waiting->transform()) {
+        waitingBottle = {};
+        waitingPoint = {};
+        return;
+    }
+    // Without it the belt holds its point and whatever bottle is still on its way.
+    if (belt->transform().childCount() > 1)
+        return;
+    waitingBottle = {};
+    waitingPoint = {};
+    DoConveyerBelt(*point);
+}
+
 void MilkFactoryLogic::CowPlacedEvent(Transform&) {
     Transform* machine = milkLayerInMachine.get();
     if (!machine)
@@ -76,9 +96,14 @@ void MilkFactoryLogic::DoConveyerBelt(Transform& parent) {
     onBelt.y = 0.0f;
     bottle.setLocalPosition(onBelt);
 
-    // The belt's point and one bottle: any more and another bottle is still on its way.
+    // The belt's point and one bottle: any more and another bottle is still on its way. Handed
+    // back to its drop, this one would land on the free point again and again; it waits there.
     if (beltObject.childCount() > 2) {
-        item->InteractedWith();
+        bottle.setParent(&parent);
+        bottle.setLocalPosition(Vec3(0.0f));
+        item->isAllowToDrag = true;
+        waitingBottle = *item;
+        waitingPoint = parent;
         return;
     }
 

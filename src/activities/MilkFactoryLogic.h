@@ -12,6 +12,7 @@ class ParticleSystem;
 
 namespace farm {
 
+class Interactable;
 class PlacingObjectData;
 
 class MilkFactoryLogic final : public Component {
@@ -33,6 +34,13 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    void update() override;
+
+private:
+    // A bottle that came while another was on the belt: it stands on the belt's point, free to be
+    // taken off, and rides as soon as the belt is clear.
+    Ref<Interactable> waitingBottle;
+    Ref<Transform> waitingPoint;
 };
 
 } // namespace farm

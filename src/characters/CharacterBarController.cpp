@@ -102,9 +102,11 @@ void CharacterBarController::start() {
         for (Transform* child : transform().children())
             arrayOfStandingPoints.push_back(child);
     }
+    // These characters are drawn at the bar's scale there; seated in the scene they take the
+    // scene's own, as the characters that start in it do.
     if (MakeScalingUpFactor_CharacterScale)
         for (CharacterManager* character : CharactersInBar())
-            character->originalScale = SeatedScale();
+            character->originalScale = Vec3(1.0f);
     characterPanelButton =
         characterPanelTransform ? characterPanelTransform->getComponent<UiButton>() : nullptr;
     if (characterPanelButton)
@@ -281,7 +283,8 @@ void CharacterBarController::OnTouchMoved() {
 
 void CharacterBarController::OpenGapUnder(const Transform& dragged) {
     const int a = FindTheNearestChildPoint(dragged);
-    const int g = FirstFreePoint();
+    // The free slot nearest the character, so that only the characters next to her step aside.
+    const int g = FindTheNearestChild_WithoutParent(dragged);
     // Each occupant between the character and the free slot moves one slot toward the free one;
     // one moved in lands last among its new slot's children, so that slot's own occupant goes next.
     const int toward = a < g ? 1 : -1;
@@ -313,9 +316,10 @@ void CharacterBarController::OnTouchEnded() {
         return;
     }
     ItemMover::selectedItem = nullptr;
-    for (auto* renderer : dragged->getComponentsInChildren<SpriteRenderer>())
+    // Also the outfits she does not wear yet: one put on in the bar is drawn above its strip.
+    for (auto* renderer : dragged->getComponentsInChildren<SpriteRenderer>(true))
         renderer->setSortingLayerName("Character_Layer");
-    for (auto* mesh : dragged->getComponentsInChildren<SkinnedSpriteMesh>())
+    for (auto* mesh : dragged->getComponentsInChildren<SkinnedSpriteMesh>(true))
         mesh->setSortingLayerName("Character_Layer");
     character.detachFromParent();
     character.setParent(point);
@@ -349,13 +353,6 @@ Vec3 CharacterBarController::PointerOnScreen() const {
 
 Vec3 CharacterBarController::SeatedScale() const {
     return {CharacterScalingUpFactor, CharacterScalingUpFactor, 1.0f};
-}
-
-int CharacterBarController::FirstFreePoint() const {
-    for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
-        if (!isTaken(arrayOfStandingPoints[i]))
-            return static_cast<int>(i);
-    return 0;
 }
 
 std::vector<CharacterManager*> CharacterBarController::CharactersInBar() const {

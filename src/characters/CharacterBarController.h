@@ -79,8 +79,6 @@ private:
     bool IsOverBar(Vec3 position) const;
     Vec3 PointerOnScreen() const;
     Vec3 SeatedScale() const;
-    // Index of the first free standing point; 0 when there is none.
-    int FirstFreePoint() const;
     // Every character on a slot, also one put beside another on a full bar's slot 0.
     std::vector<CharacterManager*> CharactersInBar() const;
     void SetCharactersDraggable(bool draggable);

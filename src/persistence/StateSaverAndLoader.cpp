@@ -296,6 +296,17 @@ void RestoreItemStates(const std::vector<Ref<Interactable>>& items, const MyLeve
         item->ChangeMySortingOrderAccordingToPlace(l, data.arrayOfSortingLayerName[i].value_or("Default"));
     }
 }
+
+// Whether the item sits on the area itself or on one of its points.
+bool IsPlacedOn(const PlacingObjectData& area, const Interactable& item) {
+    const Transform* parent = item.transform().parent();
+    if (parent == &area.transform())
+        return true;
+    for (const Ref<Transform>& point : area.arrayOfPoints)
+        if (point && point.get() == parent)
+            return true;
+    return false;
+}
 } // namespace
 
 Ref<StateSaverAndLoader> StateSaverAndLoader::instance;
@@ -334,10 +345,12 @@ void StateSaverAndLoader::RefreshPlacingAreas() {
         const PlacingObjectData* listed = area.get();
         if (!listed)
             continue;
-        // Each drop may move items about; the ones found first settle all the same.
+        // Each drop may move items about; the ones found first settle all the same. Only the
+        // area's own items settle: what a seated character holds stays in her hand.
         std::vector<Ref<Interactable>> items;
         for (Interactable* item : listed->getComponentsInChildren<Interactable>())
-            items.emplace_back(item);
+            if (IsPlacedOn(*listed, *item))
+                items.emplace_back(item);
         for (const Ref<Interactable>& item : items)
             if (Interactable* settling = item.get())
                 settling->InteractedWith();

@@ -135,18 +135,21 @@ TEST(MilkFillingBeltTest, ABottleThatIsNotEmptyIsRefusedAndDropsToTheGround) {
     }
 }
 
-TEST(MilkFillingBeltTest, ASecondBottleWaitsOnThePointUntilTheFirstIsTakenOff) {
+TEST(MilkFillingBeltTest, ASecondBottleWaitsStillOnThePointUntilTheFirstIsTakenOff) {
     MilkStage stage(
         Json::array({bottleObject("First", {-2.0f, 3.0f}), bottleObject("Second", {-4.0f, 3.0f})}));
     Transform& first = stage.find("First");
     Transform& second = stage.find("Second");
     stage.settle(first, "Filling Belt");
+    const std::size_t drops = stage.world.log().lines.size();
     stage.settle(second, "Filling Belt");
     stage.world.run(5.5f + frame);
     ASSERT_FLOAT_EQ(stage.milkIn(first), 1.0f);
-    EXPECT_THAT(second.worldPosition(), IsNear(Vec3(beltPoint, 0.0f)));
+    EXPECT_EQ(pathOf(second.parent()), "Filling Belt/Point");
+    EXPECT_EQ(second.localPosition(), Vec3(0.0f));
     EXPECT_FLOAT_EQ(stage.milkIn(second), 0.0f);
-    EXPECT_FALSE(stage.itemOf(second).isAllowToDrag) << "handed back to its drop, still undraggable";
+    EXPECT_TRUE(stage.itemOf(second).isAllowToDrag) << "it can be taken off while it waits";
+    EXPECT_EQ(stage.world.log().lines.size(), drops) << "no drop again and again onto the point";
     EXPECT_THAT(stage.heardSince(), ElementsAre("play machine-hum looping on Loop Source",
                                                 "stop on Loop Source", "one-shot water on Sound Manager"))
         << "the waiting bottle does not start the belt";
@@ -161,6 +164,29 @@ TEST(MilkFillingBeltTest, ASecondBottleWaitsOnThePointUntilTheFirstIsTakenOff) {
     EXPECT_THAT(stage.heardSince(mark),
                 ElementsAre("play machine-hum looping on Loop Source", "stop on Loop Source",
                             "one-shot water on Sound Manager"));
+}
+
+TEST(MilkFillingBeltTest, AWaitingBottleTakenOffTheBeltStaysWhereItIsPut) {
+    MilkStage stage(
+        Json::array({bottleObject("First", {-2.0f, 3.0f}), bottleObject("Second", {-4.0f, 3.0f})}));
+    Transform& first = stage.find("First");
+    Transform& second = stage.find("Second");
+    stage.settle(first, "Filling Belt");
+    stage.settle(second, "Filling Belt");
+    stage.world.run(1.0f);
+    stage.drag(beltPoint, {-3.0f, -4.0f});
+    stage.world.run(0.6f);
+    EXPECT_EQ(second.parent(), nullptr);
+    EXPECT_THAT(second.worldPosition(), IsNear(Vec3(-3.0f, barnFloorY, 0.0f)));
+
+    // The belt comes clear: the bottle taken off does not ride from the floor.
+    stage.world.run(5.0f);
+    stage.drag({2.37f, 0.0f}, {3.0f, -4.0f});
+    stage.world.run(3.0f);
+    EXPECT_EQ(second.parent(), nullptr);
+    EXPECT_THAT(second.worldPosition(), IsNear(Vec3(-3.0f, barnFloorY, 0.0f)));
+    EXPECT_FLOAT_EQ(stage.milkIn(second), 0.0f);
+    EXPECT_EQ(first.parent(), nullptr);
 }
 
 TEST(MilkFillingBeltTest, APointHoldingNoItemIsLeftAlone) {

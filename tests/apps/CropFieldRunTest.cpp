@@ -68,6 +68,8 @@ TEST_F(CropFieldRun, TheFourPacketsAreBackOnTheShelfAndTheirPlantsGaveTheirVeget
         EXPECT_TRUE(findObject(end(), vegetable)) << vegetable;
         EXPECT_EQ(fieldsOf(objectAt(end(), vegetable), "Interactable").at("isAllowToDrag"), true)
             << vegetable;
+        // Out of its plant, the plant's grow clip no longer holds it small.
+        EXPECT_EQ(objectAt(end(), vegetable).at("localScale"), Json::array({1.0, 1.0, 1.0})) << vegetable;
     }
     const auto& objects = end().at("objects");
     const long plants = std::count_if(objects.begin(), objects.end(), [](const Json& object) {

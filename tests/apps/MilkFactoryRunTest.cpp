@@ -120,6 +120,12 @@ TEST_F(MilkFactoryRunTest, ThePackedBottleHasItsCapAndHasHoppedOffTheBelt) {
     EXPECT_TRUE(object(done, "Packing Station/Bottle 0/Cap").at("active").get<bool>());
     EXPECT_FALSE(
         component(object(done, "Packing Station/Packing Belt"), "Animator").at("enabled").get<bool>());
+    // On the floor beside the station, well inside the picture (1920 x 1080, 9.6 units either side
+    // of the camera) rather than at its edge.
+    const float halfWidth = component(bottle, "BoxCollider2D").at("fields").at("size").at(0).get<float>() / 2;
+    const float viewRight = coordinate(object(done, "Main Camera"), "position", 0) + 9.6f;
+    EXPECT_LT(coordinate(bottle, "position", 0) + halfWidth, viewRight - 0.4f);
+    EXPECT_LT(coordinate(bottle, "position", 1), -1.6f) << "on the floor";
 }
 
 TEST_F(MilkFactoryRunTest, TheFullCappedBottleIsRefusedByTheBeltAndStandsOnTheFloor) {
@@ -127,7 +133,9 @@ TEST_F(MilkFactoryRunTest, TheFullCappedBottleIsRefusedByTheBeltAndStandsOnTheFl
     const Json& bottle = object(end, "Bottle 0");
     EXPECT_TRUE(bottle.at("parent").is_null());
     EXPECT_NEAR(coordinate(bottle, "position", 0), 1.4f, 1e-4f) << "where the belt's start is";
-    EXPECT_NEAR(coordinate(bottle, "position", 1), -1.0f, 1e-4f) << "the floor's top";
+    EXPECT_NEAR(coordinate(bottle, "position", 1), -1.6f, 1e-4f) << "the floor's top, before the belt's feet";
+    const int beltOrder = object(end, "Filling Belt").at("renderers").at(0).at("order").get<int>();
+    EXPECT_GT(bottle.at("renderers").at(0).at("order").get<int>(), beltOrder) << "drawn in front of the belt";
     EXPECT_FLOAT_EQ(coordinate(object(end, "Bottle 0/MilkLayer"), "localScale", 1), 1.0f);
     EXPECT_TRUE(object(end, "Bottle 0/Cap").at("active").get<bool>());
 }
@@ -161,6 +169,53 @@ TEST_F(MilkFactoryRunTest, EachOfTheChildsFourDropsReachedItsStation) {
         lines.push_back(line.at("text"));
     }
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Object is dragged inside an area"), 4);
+}
+
+// A second empty bottle put on the belt while the full one waits under the filler: it stands still
+// on the belt's start, free to be taken, with one placing sound, and rides once the full one is
+// taken off at 9.5 s.
+TEST(MilkFactorySecondBottleRunTest, TheSecondBottleWaitsQuietlyAndRidesWhenTheBeltIsClear) {
+    TemporaryFolder folder;
+    const auto dumpFile = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds", "16", "--input",
+                             (fixtures / "cow-barn-second-bottle.json").string(), "--dump", dumpFile.string(),
+                             "--dump-at", "9.0", "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(contentsOf(dumpFile));
+
+    const Json& waiting = objectAt(dumpAt(dump, 9.0), "Filling Belt/Start/Bottle 1");
+    EXPECT_EQ(waiting.at("localPosition"), Json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ(fieldsOf(waiting, "Interactable").at("isAllowToDrag"), true);
+    EXPECT_TRUE(findObject(dumpAt(dump, 9.0), "Filling Belt/Bottle 0"));
+    std::vector<std::string> placedWhileWaiting;
+    for (const Json& sound : dump.at("sounds"))
+        if (sound.at("t").get<double>() > 7.3 && sound.at("t").get<double>() < 9.5)
+            placedWhileWaiting.push_back(sound.at("clip"));
+    EXPECT_EQ(placedWhileWaiting, std::vector<std::string>{"sounds/place.wav"});
+
+    const Json& riding = objectAt(dump, "Filling Belt/Bottle 1");
+    EXPECT_NEAR(riding.at("localPosition").at(0).get<float>(), 2.37f, 1e-4f);
+    EXPECT_FLOAT_EQ(objectAt(dump, "Filling Belt/Bottle 1/MilkLayer").at("localScale").at(1).get<float>(),
+                    1.0f);
+}
+
+// A bottle held by its neck and let go with the finger on the belt's body, low under the belt's
+// top: it goes onto the belt, not into the crate below.
+TEST(MilkFactoryBeltDropRunTest, ABottleLetGoWithTheFingerOnTheBeltRidesTheBelt) {
+    TemporaryFolder folder;
+    const auto dumpFile = folder.path() / "dump.json";
+    const RunResult run =
+        runFarmplay(folder, {"--headless", "--scene", "5.CowBarnScene", "--seconds", "2", "--input",
+                             (fixtures / "cow-barn-bottle-by-its-neck.json").string(), "--dump",
+                             dumpFile.string(), "--data-dir", (folder.path() / "data").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(contentsOf(dumpFile));
+    const Json& bottle = objectAt(dump, "Filling Belt/Bottle 1");
+    EXPECT_FLOAT_EQ(bottle.at("position").at(1).get<float>(), -0.2f) << "on the belt's line";
+    EXPECT_GT(bottle.at("renderers").at(0).at("order").get<int>(),
+              objectAt(dump, "Filling Belt").at("renderers").at(0).at("order").get<int>());
+    EXPECT_FALSE(findObject(dump, "Bottle Crate/Point 0/Bottle 1"));
 }
 
 // A second run on the same data folder brings back where the child left the cows and bottles, but

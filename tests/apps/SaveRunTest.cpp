@@ -121,24 +121,34 @@ TEST(SaveRunTest, ASecondRunRestoresWhatTheFirstSaved) {
                                       "sounds/chime.wav on Sound Manager"));
 }
 
+// The farm house played by the `input` script for `seconds` and saved at `saveAt`, then entered
+// again for 1.5 s by a new process on the same data folder: the end dumps of the two runs.
+void leaveTheFarmHouseAndReturn(const TemporaryFolder& folder, const std::string& input, const char* seconds,
+                                const char* saveAt, Json& saved, Json& restored) {
+    const std::string data = (folder.path() / "data").string();
+    const std::string firstDump = (folder.path() / "first-dump.json").string();
+    const std::string secondDump = (folder.path() / "second-dump.json").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", seconds, "--input",
+                             input, "--save-at", saveAt, "--dump", firstDump, "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const RunResult second = runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds",
+                                                  "1.5", "--dump", secondDump, "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    saved = readJsonFile(firstDump, firstDump);
+    restored = readJsonFile(secondDump, secondDump);
+}
+
 // The farm house after a child's play (the cupboard opened, a cup on the table, an egg from the
 // basket in Rosa's hand, Rosa on a chair, a mug and a teddy in hands, the lamp lit, the curtains
 // drawn, the clock tapped), saved, and entered again by a new process.
 TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
     TemporaryFolder folder;
     const auto fixture = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "child-farm-house.json";
-    const std::string data = (folder.path() / "data").string();
-    const std::string firstDump = (folder.path() / "first-dump.json").string();
-    const std::string secondDump = (folder.path() / "second-dump.json").string();
-    const RunResult first =
-        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "19.5", "--input",
-                             fixture.string(), "--save-at", "19.2", "--dump", firstDump, "--data-dir", data});
-    ASSERT_EQ(first.status, 0) << first.err;
-    const RunResult second = runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds",
-                                                  "1.5", "--dump", secondDump, "--data-dir", data});
-    ASSERT_EQ(second.status, 0) << second.err;
-    const Json saved = readJsonFile(firstDump, firstDump);
-    const Json restored = readJsonFile(secondDump, secondDump);
+    Json saved;
+    Json restored;
+    ASSERT_NO_FATAL_FAILURE(
+        leaveTheFarmHouseAndReturn(folder, fixture.string(), "19.5", "19.2", saved, restored));
 
     int items = 0;
     for (const Json& object : saved.at("objects")) {
@@ -198,6 +208,46 @@ TEST(SaveRunTest, TheFirstSwipeAfterAReturnWithReplayedTapsPans) {
     EXPECT_NEAR(findObject(restored, "Main Camera")->at("position")[0].get<double>(), 6.0, 1e-3)
         << "the picture followed the finger 6 units to the left";
     EXPECT_EQ(restored.at("touchCore").at("cameraStop"), false);
+}
+
+// The clip a dumped object's animator plays; empty without an animator.
+std::string animatorStateOf(const Json& object) {
+    for (const Json& component : object.at("components"))
+        if (component.at("type") == "Animator")
+            return component.at("state");
+    return "";
+}
+
+struct Seated {
+    const char* path;
+    const char* clip;
+};
+
+// Rosa on the left chair and Lily on the sofa, saved, and the farm house entered again by a new
+// process: they sit as they sat, on the same seats.
+TEST(SaveRunTest, TheFarmHousesSeatedCharactersSitAgainAfterAReturn) {
+    TemporaryFolder folder;
+    Json events = Json::array();
+    dragAlong(events, 1.0, {-5.2f, -1.5f}, {-3.6f, 0.0f});
+    dragAlong(events, 2.0, {6.2f, -1.5f}, {9.0f, 0.4f});
+    const std::string input = folder.write("seating.json", events.dump()).string();
+    Json saved;
+    Json restored;
+    ASSERT_NO_FATAL_FAILURE(leaveTheFarmHouseAndReturn(folder, input, "4", "3.5", saved, restored));
+
+    const Seated seated[] = {{"Left Chair/Seat/Rosa", "character-sit"},
+                             {"Sofa/Seat 0/Lily", "character-relax"}};
+    for (const Seated& one : seated) {
+        SCOPED_TRACE(one.path);
+        const Json& then = objectAt(saved, one.path);
+        const Json& now = objectAt(restored, one.path);
+        EXPECT_EQ(animatorStateOf(then), one.clip) << "the first run seated her";
+        EXPECT_EQ(animatorStateOf(now), one.clip);
+        EXPECT_EQ(kept(now), kept(then));
+        for (int axis = 0; axis < 2; ++axis)
+            EXPECT_NEAR(now.at("position")[axis].get<double>(), then.at("position")[axis].get<double>(),
+                        1e-4);
+    }
 }
 
 TEST(SaveRunTest, ASaveAskedOfASceneWithoutASaverSaysSoInOneLine) {

@@ -4,6 +4,7 @@
 // is raised to y = -4 while the camera goes down to y = -2. Its five slots are 2 units apart.
 
 #include "CaseName.h"
+#include "CharacterStage.h"
 #include "DragStage.h"
 
 #include "characters/AttacherObjects.h"
@@ -79,6 +80,9 @@ struct BarShape {
     Json fields = Json::object();
     // Extra components of every character standing in the bar.
     Json characterComponents = Json::array();
+    // The scale and CharacterManager fields the scene gives every character standing in the bar.
+    float characterScale = 1.0f;
+    Json characterFields = Json::object();
 };
 
 // The bar, its button, and whatever the test adds to the scene.
@@ -86,9 +90,14 @@ Json barScene(const BarShape& shape, const Json& more = Json::array()) {
     Json points = Json::array();
     for (std::size_t i = 0; i < shape.slots.size(); ++i) {
         Json point = {{"name", "Slot " + std::to_string(i)}, {"transform", {{"position", {slotX[i], 0}}}}};
-        if (!shape.slots[i].empty())
-            point["children"] =
-                Json::array({characterObject(shape.slots[i], Vec2(0.0f), shape.characterComponents)});
+        if (!shape.slots[i].empty()) {
+            Json character = characterObject(shape.slots[i], Vec2(0.0f), shape.characterComponents);
+            character["transform"]["scale"] = {shape.characterScale, shape.characterScale};
+            for (Json& component : character["components"])
+                if (component["type"] == "CharacterManager")
+                    component.update(shape.characterFields);
+            point["children"] = Json::array({character});
+        }
         points.push_back(point);
     }
     Json bar = {{"type", "CharacterBarController"},
@@ -166,7 +175,7 @@ TEST(CharacterBarTest, StartsHiddenBelowTheBackgroundWithItsCharactersShrunk) {
     for (const char* name : {"Bar/Slot 0/Hen", "Bar/Slot 2/Cow"}) {
         CharacterManager& character = stage.character(name);
         EXPECT_THAT(character.transform().localScale(), IsNear(Vec3(0.1f))) << name;
-        EXPECT_THAT(character.originalScale, IsNear(Vec3(0.7f, 0.7f, 1.0f))) << name;
+        EXPECT_THAT(character.originalScale, IsNear(Vec3(1.0f))) << name;
         EXPECT_FALSE(character.isAllowToDrag) << name;
     }
 }
@@ -174,6 +183,20 @@ TEST(CharacterBarTest, StartsHiddenBelowTheBackgroundWithItsCharactersShrunk) {
 TEST(CharacterBarTest, WithoutTheScalingFlagCharactersKeepTheirOwnOriginalScale) {
     BarStage stage({.slots = {"Hen", "", "", "", ""}});
     EXPECT_THAT(stage.character("Bar/Slot 0/Hen").originalScale, IsNear(Vec3(1.0f)));
+}
+
+// A character the scene starts in the bar, drawn there at the bar's scale, sits on a chair as big
+// as the scene's other characters.
+TEST(CharacterBarTest, ACharacterThatStartsInTheBarIsSeatedInTheSceneAtTheScenesScale) {
+    using character_stage::areaObject;
+    BarStage stage({.slots = {"", "", "Hen", "", ""},
+                    .fields = {{"MakeScalingUpFactor_CharacterScale", true}},
+                    .characterScale = 0.7f,
+                    .characterFields = {{"arrayOfAreasToCollideWith", {"#chair:BoxCollider2D"}}}},
+                   Json::array({areaObject("chair", "Chair", {0, 1}, {2, 2}, 60, {{"Seat", {0, 0}}})}));
+    stage.open();
+    stage.drag(slotAt(2), Vec2(0, 1));
+    EXPECT_THAT(stage.transform("Chair/Seat/Hen").localScale(), IsNear(Vec3(1.0f)));
 }
 
 // The button opens the bar over 0.8 s; until the opening ends a touch neither scrolls the bar
@@ -374,6 +397,7 @@ TEST(CharacterBarTest, ATouchOnACharacterInTheBarDragsItAndNeverScrolls) {
 
 struct Gap {
     const char* name;
+    std::vector<std::string> slots;
     int from;
     std::vector<float> path; // finger x along the bar
     std::vector<std::string> during;
@@ -384,34 +408,59 @@ void PrintTo(const Gap& gap, std::ostream* out) {
     *out << gap.name;
 }
 
+const std::vector<std::string> fullBar = {"A", "B", "C", "D", "E"};
+
 const Gap gaps[] = {
     {.name = "slot 1 over slot 3: slots 2 and 3 step toward slot 1",
+     .slots = fullBar,
      .from = 1,
      .path = {2.0f},
      .during = {"A", "C", "D", "", "E"},
      .after = {"A", "C", "D", "B", "E"}},
     {.name = "the same by way of slot 2",
+     .slots = fullBar,
      .from = 1,
      .path = {0.0f, 2.0f},
      .during = {"A", "C", "D", "", "E"},
      .after = {"A", "C", "D", "B", "E"}},
     {.name = "slot 3 over slot 0: slots 0 to 2 step toward slot 3",
+     .slots = fullBar,
      .from = 3,
      .path = {-4.0f},
      .during = {"", "A", "B", "C", "E"},
      .after = {"D", "A", "B", "C", "E"}},
     {.name = "over its own slot nothing moves",
+     .slots = fullBar,
      .from = 2,
      .path = {0.2f},
      .during = {"A", "B", "", "D", "E"},
      .after = {"A", "B", "C", "D", "E"}},
+    // Free slots before the characters are farther than the one she left.
+    {.name = "free slots before them: slot 3 over slot 4, only slot 4 steps toward slot 3",
+     .slots = {"", "", "A", "B", "C"},
+     .from = 3,
+     .path = {4.0f},
+     .during = {"", "", "A", "C", ""},
+     .after = {"", "", "A", "C", "B"}},
+    {.name = "free slots before them: slot 2 along to slot 4, each one steps back in turn",
+     .slots = {"", "", "A", "B", "C"},
+     .from = 2,
+     .path = {2.0f, 4.0f},
+     .during = {"", "", "B", "C", ""},
+     .after = {"", "", "B", "C", "A"}},
+    {.name = "free slots after them: slot 1 over slot 0, only slot 0 steps toward slot 1",
+     .slots = {"A", "B", "C", "", ""},
+     .from = 1,
+     .path = {-4.0f},
+     .during = {"", "A", "C", "", ""},
+     .after = {"B", "A", "C", "", ""}},
 };
 
 class GapTest : public ::testing::TestWithParam<Gap> {};
 
 TEST_P(GapTest, CharactersStepAsideUnderOneTakenFromTheBar) {
     const Gap& gap = GetParam();
-    BarStage stage({.slots = {"A", "B", "C", "D", "E"}});
+    BarStage stage({.slots = gap.slots});
     stage.open();
     const std::string taken = stage.slots()[static_cast<std::size_t>(gap.from)];
     stage.press(slotAt(gap.from));
@@ -553,6 +602,19 @@ TEST(CharacterBarTest, ASeatedCharacterMovesToTheCharacterLayerAndLetsGoOfWhatIt
     EXPECT_FALSE(stage.object("Bar/Slot 1/Pig/Right Hand").activeSelf());
     EXPECT_FALSE(pig.getComponent<farm::PlacingObjectData>()->enabled());
     EXPECT_FALSE(pig.getComponent<BoxCollider2D>()->enabled()) << "the item mover's pick-up left it off";
+}
+
+// An outfit she puts on in the bar is drawn on the bar's layer with the rest of her, above its strip.
+TEST(CharacterBarTest, AnOutfitPutOnInTheBarIsDrawnWithTheRestOfTheCharacter) {
+    BarStage stage({}, Json::array({character_stage::farmerObject({0, 1})}));
+    stage.open();
+    stage.drag(Vec2(0, 1), slotAt(2));
+    CharacterManager& farmer = stage.character("Bar/Slot 2/Farmer");
+    farmer.ChangeMyDressTo(2);
+    ASSERT_TRUE(stage.object("Bar/Slot 2/Farmer/Dress 2").activeSelf());
+    for (const Renderer* renderer : farmer.getComponentsInChildren<Renderer>())
+        EXPECT_EQ(renderer->sortingLayerName(), "Character_Layer") << renderer->gameObject().name();
+    EXPECT_EQ(stage.sprite("Bar/Slot 2/Farmer/Dress 2").sortingOrder, 11) << "her orders are kept";
 }
 
 struct NotTaken {

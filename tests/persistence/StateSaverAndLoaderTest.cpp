@@ -214,6 +214,32 @@ TEST_F(SaverTest, SwitchedOffItemsSaveTheLayerOfTheirSwitchedOffRenderers) {
     EXPECT_FALSE(data.arrayOfActiveStatus[Egg1]);
 }
 
+// A tray on the table's first point holds a berry that the table would take too. Settling the
+// table, on the first visit and after a return, leaves the berry held by the tray.
+TEST(SaverAreas, OnlyTheItemsOnAListedAreaSettleNotWhatTheyHold) {
+    const Json takesTheTable = {{"arrayOfAreasToCollideWith", {"#table:BoxCollider2D"}}};
+    Json tray = itemObject("Tray", {0.0f, 0.0f}, 7, takesTheTable);
+    tray["children"] = Json::array({itemObject("Berry", {0.0f, 0.5f}, 9, takesTheTable)});
+    Json objects = roomObjects();
+    for (Json& object : objects)
+        if (object.value("name", "") == "Table")
+            object["children"][0]["children"] = Json::array({tray});
+    SaverStage room(objects);
+    for (const char* visit : {"first visit", "return"}) {
+        SCOPED_TRACE(visit);
+        room.stage.world.run(0.3f);
+        EXPECT_EQ(pathOf(&room.stage.transform("Table/Point 0/Tray/Berry")), "Table/Point 0/Tray/Berry");
+        EXPECT_THAT(room.stage.transform("Table/Point 0/Tray/Berry").localPosition(),
+                    IsNear(Vec3(0.0f, 0.5f, 0.0f)));
+        // The table's own items are settled all the same; the berry is drawn two above its tray.
+        EXPECT_THAT(ordersOf(room.stage.object("Table/Point 0/Tray")), ElementsAre(30, 32));
+        EXPECT_EQ(pathOf(&room.stage.transform("Table/Point 1/Plate")), "Table/Point 1/Plate");
+        room.saver().SaveTheState();
+        room.reenter();
+        room.waitForRestore();
+    }
+}
+
 TEST(SaverLayers, AnItemWithoutRenderersIsSavedOnTheDefaultLayer) {
     Json bare = {
         {"id", "peg"}, {"name", "Peg"}, {"active", false}, {"components", {{{"type", "Interactable"}}}}};

@@ -29,7 +29,8 @@ bool Animator::hasState(std::string_view state) const {
 
 void Animator::play(std::string_view state) {
     if (!hasState(state)) {
-        log().warning("The animator of \"" + gameObject().name() + "\" has no state \"" + std::string(state) + "\"");
+        log().warning("The animator of \"" + gameObject().name() + "\" has no state \"" + std::string(state) +
+                      "\"");
         return;
     }
     enterState(state);
@@ -38,7 +39,8 @@ void Animator::play(std::string_view state) {
 
 void Animator::enterState(std::string_view state) {
     current_ = std::string(state);
-    clip_ = *std::find_if(clips.begin(), clips.end(), [&](const auto& clip) { return clip && clip->name == state; });
+    clip_ = *std::find_if(clips.begin(), clips.end(),
+                          [&](const auto& clip) { return clip && clip->name == state; });
     stateTime_ = 0.0;
     bound_ = false;
     finished_ = false;
@@ -51,8 +53,12 @@ void Animator::enterDefaultState() {
         enterState(clips.front()->name);
 }
 
-void Animator::onEnable() { enterDefaultState(); }
-void Animator::start() { enterDefaultState(); }
+void Animator::onEnable() {
+    enterDefaultState();
+}
+void Animator::start() {
+    enterDefaultState();
+}
 
 void Animator::update() {
     const double from = stateTime_;
@@ -76,7 +82,8 @@ void Animator::bindTracks() {
     std::set<std::string> reported;
     const auto report = [&](const std::string& what) {
         if (reported.insert(what).second)
-            log().warning("The animation \"" + clip_->name + "\" of \"" + gameObject().name() + "\" finds no " + what);
+            log().warning("The animation \"" + clip_->name + "\" of \"" + gameObject().name() +
+                          "\" finds no " + what);
     };
     for (const ClipCurve& curve : clip_->curves) {
         Transform* target = curve.path.empty() ? &transform() : transform().find(curve.path);
@@ -102,9 +109,12 @@ void Animator::bindTracks() {
 }
 
 void Animator::pose(float clipSeconds) const {
+    const Transform& own = this->transform();
     for (const Track& track : tracks_) {
         Transform* transform = track.transform.get();
-        if (!transform)
+        // What has been taken out from under the animator (a vegetable pulled from its plant) is
+        // no longer its to pose.
+        if (!transform || !transform->isChildOf(own))
             continue;
         const auto overwrite = [&](auto value, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i)
@@ -124,8 +134,8 @@ void Animator::pose(float clipSeconds) const {
             break;
         case AnimatedValue::Color:
             if (SpriteRenderer* renderer = track.renderer.get()) {
-                const Vec4 channels = overwrite(Vec4(renderer->color.r, renderer->color.g, renderer->color.b,
-                                                     renderer->color.a), 4);
+                const Vec4 channels = overwrite(
+                    Vec4(renderer->color.r, renderer->color.g, renderer->color.b, renderer->color.a), 4);
                 renderer->color = Color{channels.r, channels.g, channels.b, channels.a};
             }
             break;
@@ -169,7 +179,8 @@ void Animator::fireEvents(double from, double to, bool fromStart) {
         const double begins = cycle * length;
         if (clip->wrap == WrapMode::Loop || std::fmod(cycle, 2.0) == 0.0) {
             for (std::size_t i = 0; i < events.size(); ++i) {
-                const bool turnAlreadyFired = clip->wrap == WrapMode::PingPong && cycle > 0 && events[i].time == 0.0f;
+                const bool turnAlreadyFired =
+                    clip->wrap == WrapMode::PingPong && cycle > 0 && events[i].time == 0.0f;
                 if (!turnAlreadyFired && due(begins + events[i].time) && !fire(events[i], i))
                     return;
             }
@@ -190,8 +201,8 @@ bool Animator::fire(const AnimationEvent& event, std::size_t index) {
             targets.emplace_back(component.get());
     if (targets.empty()) {
         if (reportedEvents_.insert({clip_.get(), index}).second)
-            log().warning("The animation \"" + clip_->name + "\" of \"" + gameObject().name() + "\" calls \"" +
-                          event.method + "\", which no component of it has");
+            log().warning("The animation \"" + clip_->name + "\" of \"" + gameObject().name() +
+                          "\" calls \"" + event.method + "\", which no component of it has");
         return true;
     }
     const auto* clip = clip_.get();

@@ -2,7 +2,8 @@
 // Plays animation states by name; its controller's clips are its states, in order. Each frame,
 // in its update (so after the updates of components before it, before those after it), it moves
 // the current state on by the game time of the frame, poses what the clip's curves drive at the
-// new time and then fires the events the playhead passed, in time order.
+// new time (its own object and what is still under it) and then fires the events the playhead
+// passed, in time order.
 
 #include "platform/animation/AnimationClip.h"
 #include "platform/scene/Component.h"

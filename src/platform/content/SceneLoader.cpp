@@ -7,6 +7,7 @@
 #include "platform/content/LoadContext.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/Template.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/scene/Lifecycle.h"
 #include "platform/scene/Scene.h"
 
@@ -33,6 +34,17 @@ std::string optionalString(const Json& description, const char* key, std::string
     if (!found->is_string())
         context.fail(quotedPiece(key) + " must be a string, found " + describeJsonType(*found));
     return found->get<std::string>();
+}
+
+// A scale of 0 suits what only draws and is grown later, by a clip or by code (a bottle's milk),
+// but flattens a collider to no size, which a box's size or a circle's radius may not be either.
+void refuseFlatCollider(const GameObject& object, LoadContext& context) {
+    const Vec3 scale = object.transform().localScale();
+    if ((scale.x != 0.0f && scale.y != 0.0f) || !object.getComponent<Collider2D>())
+        return;
+    context.enterComponent("transform");
+    context.setField("scale");
+    context.fail("a scale of 0 leaves the object's collider no size, so it could never be touched or hit");
 }
 } // namespace
 
@@ -128,6 +140,7 @@ GameObject& SceneLoader::buildObject(const Json& description, LoadContext& conte
             for (const Json& component : *found)
                 addComponent(component, object, context);
         }
+        refuseFlatCollider(object, context);
         if (auto found = description.find("children"); found != description.end()) {
             if (!found->is_array())
                 context.fail("\"children\" must be an array");

@@ -133,6 +133,35 @@ TEST_F(AnimationClipTest, CurvesPoseTheObjectsTheirPathsName) {
     EXPECT_THAT(warnings(world.log()), IsEmpty());
 }
 
+TEST_F(AnimationClipTest, WhatIsTakenOutFromUnderTheAnimatorIsNoLongerPosed) {
+    animate({R"({"name": "Grow", "length": 1, "curves": [
+        {"path": "Arm/Hand", "property": "localScale.x", "keys": [[0, 0.2], [1, 0.9]]},
+        {"path": "Arm/Hand", "property": "color.a", "keys": [[0, 0], [1, 1]]},
+        {"path": "Arm/Hand", "property": "active", "keys": [[0, true], [0.75, false]]},
+        {"path": "Arm", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]}]})"});
+    auto& handSprite = hand.addComponent<SpriteRenderer>();
+    GameObject& basket = world.create("Basket");
+    world.step(30);
+    ASSERT_NEAR(hand.transform().localScale().x, 0.55f, tolerance);
+
+    // Pulled out of the farmer's arm: it keeps what it was given from then on.
+    hand.transform().setParent(&basket.transform());
+    hand.transform().setLocalScale(Vec3(1.0f));
+    handSprite.color.a = 1.0f;
+    world.step(20);
+    EXPECT_EQ(hand.transform().localScale().x, 1.0f);
+    EXPECT_EQ(handSprite.color.a, 1.0f);
+    EXPECT_TRUE(hand.activeSelf()) << "its active curve is no longer its own";
+    EXPECT_NEAR(arm.transform().localPosition().x, 50.0f / 30.0f, tolerance) << "what stays is still posed";
+
+    // Back under the animator, before the state ends, it is the clip's again.
+    hand.transform().setParent(&arm.transform());
+    world.step(5);
+    EXPECT_NEAR(hand.transform().localScale().x, 0.2f + 0.7f * 55.0f / 60.0f, tolerance);
+    EXPECT_FALSE(hand.activeSelf());
+    EXPECT_THAT(warnings(world.log()), IsEmpty());
+}
+
 struct ClipWrapCase {
     const char* wrap;
     float atHalf, atEnd, atOneAndAQuarter;

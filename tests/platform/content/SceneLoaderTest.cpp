@@ -222,6 +222,19 @@ TEST_F(SceneLoaderTest, LeftOutKeysTakeTheirDefaults) {
     EXPECT_EQ(bench.root(1).transform().childCount(), 0);
 }
 
+// What only draws may start from nothing and be grown later; so may a collider's depth, which
+// gives it no less size.
+TEST_F(SceneLoaderTest, AScaleOf0LoadsWhereItLeavesNoColliderWithoutSize) {
+    bench.open("milk.json", R"({"objects": [
+        {"name": "Milk", "transform": {"scale": [1, 0, 1]}, "components": [{"type": "SpriteRenderer"}]},
+        {"name": "Drum", "transform": {"scale": [0, 0]}, "children": [{"name": "Surface"}]},
+        {"name": "Tray", "transform": {"scale": [2, 1, 0]}, "components": [{"type": "BoxCollider2D"}]}]})");
+    ASSERT_EQ(bench.scene().roots().size(), 3u);
+    expectNear(bench.root(0).transform().localScale(), {1, 0, 1});
+    expectNear(bench.root(1).transform().localScale(), {0, 0, 1});
+    expectNear(bench.root(2).transform().localScale(), {2, 1, 0});
+}
+
 TEST_F(SceneLoaderTest, AComponentSwitchedOffInTheFileWakesButIsNotEnabledOrStartedUntilSwitchedOn) {
     bench.open("off.json", R"({"objects": [{"name": "Cart", "components": [
         {"type": "Steps", "enabled": false}, {"type": "Steps", "enabled": true}, {"type": "Steps"}]}]})");
@@ -500,6 +513,14 @@ std::vector<BadFileCase> badNumbers() {
         BadFileCase{.name = "absurdScale",
                     .json = cartAt(R"("scale": [3e6, 1])"),
                     .mentions = {cartObject, "field \"scale\"", outOfRange}},
+        BadFileCase{.name = "zeroScaleFlatteningABoxCollider",
+                    .json = R"({"objects": [{"id": "cart", "name": "Cart", "transform": {"scale": [0, 1]},
+                                "components": [{"type": "BoxCollider2D", "size": [1, 1]}]}]})",
+                    .mentions = {cartObject, "transform", "field \"scale\"", "a scale of 0", "touched"}},
+        BadFileCase{.name = "zeroHeightFlatteningACircleCollider",
+                    .json = R"({"objects": [{"id": "cart", "name": "Cart", "transform": {"scale": [1, 0, 1]},
+                                "components": [{"type": "SpriteRenderer"}, {"type": "CircleCollider2D"}]}]})",
+                    .mentions = {cartObject, "field \"scale\"", "a scale of 0"}},
         BadFileCase{.name = "absurdOrthographicSize",
                     .json = cartWith(R"({"type": "Camera", "orthographicSize": 5e6})"),
                     .mentions = {cartObject, "Camera", "field \"orthographicSize\"", outOfRange}},
