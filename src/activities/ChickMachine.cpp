@@ -119,15 +119,19 @@ void ChickMachine::OffButton() {
 }
 
 void ChickMachine::DayPlusButton() {
+    SoundManager::PlayShared(&SoundManager::buttonClick);
     StepDays(1);
 }
 void ChickMachine::DayMinusButton() {
+    SoundManager::PlayShared(&SoundManager::buttonClick);
     StepDays(-1);
 }
 void ChickMachine::TempPlusButton() {
+    SoundManager::PlayShared(&SoundManager::buttonClick);
     StepTemperature(tempStep);
 }
 void ChickMachine::TempMinusButton() {
+    SoundManager::PlayShared(&SoundManager::buttonClick);
     StepTemperature(-tempStep);
 }
 

@@ -3,6 +3,7 @@
 #include "characters/AreaSeating.h"
 #include "characters/ThreadRenderer.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
 #include "platform/base/Log.h"
@@ -77,6 +78,7 @@ void AttacherObjects::InteractedWith() {
         engine().tweens().move(transform(), point.worldPosition(), 0.25f);
         return;
     }
+    SoundManager::PlayShared(&SoundManager::homeSound);
     ResetAttacherObject();
 }
 

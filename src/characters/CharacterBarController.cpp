@@ -6,6 +6,7 @@
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tween.h"
 #include "platform/animation/Tweens.h"
@@ -147,6 +148,7 @@ void CharacterBarController::CalculatePositionsData() {
 }
 
 void CharacterBarController::PanelButtonFunction() {
+    SoundManager::PlayShared(&SoundManager::buttonClick);
     // A character held over the bar when the button is pressed is seated before the bar moves.
     if (ItemMover::selectedItem)
         OnTouchEnded();

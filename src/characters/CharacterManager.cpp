@@ -4,6 +4,7 @@
 #include "characters/CharacterBarController.h"
 #include "core/ItemMover.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
 #include "platform/base/Layers.h"
@@ -92,6 +93,7 @@ void CharacterManager::InteractedWith() {
         }
     }
     if (groundTouched) {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
@@ -105,10 +107,14 @@ void CharacterManager::InteractedWith() {
             groundHit = groundHit || hit.collider->gameObject().compareTag("Ground");
         }
     }
-    if (groundHit)
+    if (groundHit) {
         DetectNearestGround(false);
-    else
+    } else {
+        // Once: the second try from the pick-up spot is part of the same way home.
+        if (!stopRecursion)
+            SoundManager::PlayShared(&SoundManager::homeSound);
         ResetMyCharacter();
+    }
 }
 
 bool CharacterManager::SeatInListedArea(const Collider2D& collider, PlacingObjectData& area,

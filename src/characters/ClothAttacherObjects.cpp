@@ -3,6 +3,7 @@
 #include "characters/AreaSeating.h"
 #include "characters/CharacterManager.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
 #include "platform/base/Log.h"
@@ -44,6 +45,7 @@ void ClothAttacherObjects::InteractedWith() {
             continue;
         }
         if (object.compareTag("Ground")) {
+            SoundManager::PlayShared(&SoundManager::dropSound);
             ChangeMySortingOrderAccordingToWorld();
             return;
         }
@@ -59,6 +61,7 @@ void ClothAttacherObjects::InteractedWith() {
     }
     // Nothing takes it and no ground lies below: left there it would hang off the room, still on
     // the drag layer, so it goes home like any other item.
+    SoundManager::PlayShared(&SoundManager::homeSound);
     ResetMe();
 }
 
@@ -127,6 +130,7 @@ void ClothAttacherObjects::GoToGround() {
         return;
     }
     engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
     });
 }

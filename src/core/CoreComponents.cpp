@@ -24,7 +24,9 @@ void registerCoreComponents(platform::ComponentRegistry& registry) {
     registry.add<SoundManager>("SoundManager")
         .field("effectSource", &SoundManager::effectSource)
         .field("loopSource", &SoundManager::loopSource)
-        .field("buttonClick", &SoundManager::buttonClick);
+        .field("buttonClick", &SoundManager::buttonClick)
+        .field("dropSound", &SoundManager::dropSound)
+        .field("homeSound", &SoundManager::homeSound);
     registry.addStaticsReset(&SoundManager::resetStatics);
 
     registry.add<Interactable>("Interactable")

@@ -173,6 +173,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     if (onGround) {
         for (const Collider2D* collider : physics.overlapCircleAll(Vec2(position), 0.1f))
             if (collider->gameObject().compareTag("Ground")) {
+                SoundManager::PlayShared(&SoundManager::dropSound);
                 ChangeMySortingOrderAccordingToWorld();
                 return;
             }
@@ -192,7 +193,9 @@ void Interactable::DetectNearestGround(bool onGround) {
     }
     if (!ground)
         return;
+    // Heard as it lands, not as it is let go.
     engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
     });
 }
@@ -310,6 +313,7 @@ void Interactable::InteractedWith() {
         return;
     }
     if (groundHere) {
+        SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
         return;
     }
@@ -347,10 +351,12 @@ void Interactable::InteractedWith() {
         lastInteractedWithObject = area->gameObject();
         return;
     }
-    if (groundBelow)
+    if (groundBelow) {
         DetectNearestGround(false);
-    else
+    } else {
+        SoundManager::PlayShared(&SoundManager::homeSound);
         ResetMe();
+    }
 }
 
 } // namespace farm

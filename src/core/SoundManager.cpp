@@ -15,6 +15,11 @@ void SoundManager::PlayEffect(const SoundClip& x) {
         effectSource->playOneShot(*x);
 }
 
+void SoundManager::PlayShared(SoundClip SoundManager::*clip) {
+    if (SoundManager* manager = instance.get())
+        manager->PlayEffect(manager->*clip);
+}
+
 void SoundManager::PlayLoop(const SoundClip& x) {
     if (!loopSource)
         return;

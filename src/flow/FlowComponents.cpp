@@ -9,6 +9,7 @@
 #include "flow/MainScene.h"
 #include "flow/PrivacyPolicy.h"
 #include "flow/RateUsScript.h"
+#include "flow/SceneMusic.h"
 #include "flow/ScreenFader.h"
 #include "flow/SelectionScene.h"
 #include "flow/SplashController.h"
@@ -47,6 +48,7 @@ void registerFlowComponents(platform::ComponentRegistry& registry) {
 
     registry.add<MainScene>("MainScene").field("bgMusicInstance", &MainScene::bgMusicInstance);
     registry.addStaticsReset(&MainScene::resetStatics);
+    registry.add<SceneMusic>("SceneMusic");
 
     registry.add<SelectionScene>("SelectionScene");
 

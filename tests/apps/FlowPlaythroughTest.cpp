@@ -109,17 +109,38 @@ TEST_F(FlowPlaythroughTest, TheExitsThatSaveLeaveTheirScenesSaveFilesAndTheVideo
     EXPECT_TRUE(findObject(unlocked, "Canvas/HenShedButton/Video Icon")) << "the other stays locked";
 }
 
-TEST_F(FlowPlaythroughTest, TheTitleMusicPlaysOnThroughTheOtherScenes) {
+// The title music plays on through the selection and the loading screen until a place's tune
+// takes over; that tune is kept in turn through the selection until the next place's replaces it.
+// Each stops before the next starts, in the same frame: never two tunes at once.
+TEST_F(FlowPlaythroughTest, EachPlaceTakesOverTheMusicAndOneTunePlaysAtATime) {
     ASSERT_EQ(run->status, 0) << run->err;
-    int starts = 0;
-    for (const Json& sound : dump->at("sounds"))
-        if (sound.at("clip") == "sounds/title-music.wav" && sound.at("action") == "play") {
-            ++starts;
-            EXPECT_TRUE(sound.at("loop").get<bool>());
+    std::vector<std::string> started;
+    int playing = 0;
+    for (const Json& sound : dump->at("sounds")) {
+        const std::string clip = sound.at("clip");
+        if (!clip.ends_with("-music.wav"))
+            continue;
+        if (sound.at("action") == "play") {
+            EXPECT_TRUE(sound.at("loop").get<bool>()) << clip;
+            started.push_back(clip);
+            ++playing;
+        } else {
+            --playing;
         }
-    EXPECT_EQ(starts, 1) << "one title visit starts the music once";
-    for (double t : {13.0, 40.5, 45.0})
-        EXPECT_TRUE(findObject(dumpAt(*dump, t), "Title Music")) << "no title music kept at " << t;
+        EXPECT_LE(playing, 1) << clip << " at " << sound.at("t");
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{
+                           "sounds/title-music.wav", "sounds/crop-field-music.wav", "sounds/farm-house-music.wav",
+                           "sounds/farm-house-music.wav", "sounds/cow-barn-music.wav", "sounds/hen-shed-music.wav"}))
+        << "one title visit starts its music once; each visit to a place starts that place's tune";
+
+    const auto kept = [&](double t) { return dumpAt(*dump, t).at("flow").at("MainScene").at("BgMusic"); };
+    for (double t : {4.5, 6.5})
+        EXPECT_EQ(kept(t), "Title Music") << "at " << t;
+    for (double t : {9.4, 13.0, 18.7, 24.0, 40.5, 45.0}) {
+        EXPECT_EQ(kept(t), "Scene Music") << "at " << t;
+        EXPECT_FALSE(findObject(dumpAt(*dump, t), "Title Music")) << "the title music is gone at " << t;
+    }
 }
 
 } // namespace

@@ -144,9 +144,11 @@ TEST_F(MilkFactoryRunTest, TheStationsSoundsCameInTurnAndTheRefusalStartedNoBelt
     std::vector<std::string> heard;
     for (const Json& sound : dump->at("sounds")) {
         const std::string clip = sound.at("clip");
-        // The items' and the barn door's own sounds are not the stations'.
+        // The items' (a cow moos when picked up), the barn door's and the barn's tune are not the
+        // stations'.
         const bool stations = clip != "sounds/tap.wav" && clip != "sounds/place.wav" &&
-                              clip != "sounds/door-open.wav" && clip != "sounds/door-shut.wav";
+                              clip != "sounds/moo.wav" && clip != "sounds/door-open.wav" &&
+                              clip != "sounds/door-shut.wav" && clip != "sounds/cow-barn-music.wav";
         if (stations)
             heard.push_back(sound.at("action").get<std::string>() + " " + clip);
     }

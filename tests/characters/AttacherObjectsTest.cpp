@@ -130,6 +130,7 @@ struct ThreadDrop {
     int order;
     std::size_t insideLines;
     std::vector<std::string> heard;
+    bool sharedSounds = false; // the scene's drop and home sounds are set
 };
 
 void PrintTo(const ThreadDrop& drop, std::ostream* out) {
@@ -147,6 +148,15 @@ const ThreadDrop threadDrops[] = {
      .order = 40,
      .insideLines = 0,
      .heard = {}},
+    {.name = "with the scene's home sound, on the ground springs back with it",
+     .at = {-1, -3.5f},
+     .boardTaken = false,
+     .parent = "Peg",
+     .settled = home,
+     .order = 40,
+     .insideLines = 0,
+     .heard = {"one-shot whoosh on Sound Manager"},
+     .sharedSounds = true},
     {.name = "on the ground only springs back",
      .at = {-1, -3.5f},
      .boardTaken = false,
@@ -187,6 +197,8 @@ TEST_P(ThreadDropTest, LandsOrSlidesHome) {
     const ThreadDrop& drop = GetParam();
     if (drop.boardTaken)
         stage.occupy("Hook Board/Hook 0");
+    if (drop.sharedSounds)
+        stage.giveSharedDropSounds();
     stage.press(Vec2(kite().worldPosition()));
     stage.moveTo(drop.at);
     stage.lift();

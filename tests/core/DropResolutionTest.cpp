@@ -355,6 +355,50 @@ INSTANTIATE_TEST_SUITE_P(Drops, NoDownwardSearchTest,
                                                     .layer = "Drag_Layer"}),
                          RowName());
 
+// A drop that no area takes, with the shared drop and home sounds set as the farm scenes set them:
+// on the ground it is heard at once, in the air as it lands, and with nothing below as it goes
+// home. Without the sounds (the stage's own sound manager) such drops stay silent, as above.
+struct UntakenDropCase {
+    const char* name;
+    Vec2 releaseAt;
+    bool checkDownwards;
+    std::vector<std::string> atDrop;
+    std::vector<std::string> onLanding; // what the half-second fall adds, heard in its last frame
+};
+
+void PrintTo(const UntakenDropCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UntakenDropSoundTest : public DropTest, public ::testing::WithParamInterface<UntakenDropCase> {};
+
+TEST_P(UntakenDropSoundTest, IsHeard) {
+    const UntakenDropCase& c = GetParam();
+    stage.giveSharedDropSounds();
+    apple.isCheckDownwards = c.checkDownwards;
+    dropAppleAt(c.releaseAt);
+    EXPECT_EQ(heardAtDrop(), c.atDrop);
+    stepTo(framesFor05s - 1);
+    EXPECT_EQ(heardAtDrop(), c.atDrop) << "nothing more before it lands";
+    stepTo(framesFor05s);
+    std::vector<std::string> all = c.atDrop;
+    all.insert(all.end(), c.onLanding.begin(), c.onLanding.end());
+    EXPECT_EQ(heardAtDrop(), all);
+}
+
+const std::string placedOnce = "one-shot place on Sound Manager";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, UntakenDropSoundTest,
+    ::testing::Values(
+        UntakenDropCase{"on the ground", {-6.0f, -1.234f}, true, {placedOnce}, {}},
+        UntakenDropCase{"above the ground", {-8.0f, 0.0f}, true, {}, {placedOnce}},
+        UntakenDropCase{
+            "above the ground without the downward search", {-5.0f, 3.5f}, false, {}, {placedOnce}},
+        UntakenDropCase{
+            "with nothing around or below", {7.5f, 0.0f}, true, {"one-shot whoosh on Sound Manager"}, {}}),
+    RowName());
+
 // Colliders that look like areas but are not, for this item: it falls through them onto the
 // floor, unless the collider is tagged "Ground" itself.
 struct NotAnAreaCase {

@@ -140,6 +140,14 @@ public:
     farm::PlacingObjectData& area(const std::string& path) { return get<farm::PlacingObjectData>(path); }
     SpriteRenderer& sprite(const std::string& path) { return get<SpriteRenderer>(path); }
 
+    // The sounds a farm scene gives the touches that have none of their own: an item put down on
+    // the floor (place), one sent home (whoosh).
+    void giveSharedDropSounds() {
+        farm::SoundManager& sounds = *farm::SoundManager::instance;
+        sounds.dropSound = world.assets().audioClip("sounds/place.wav");
+        sounds.homeSound = world.assets().audioClip("sounds/whoosh.wav");
+    }
+
     // A plain child that makes a point count as taken.
     void occupy(const std::string& pointPath) { world.create("Marker", &transform(pointPath)); }
 
