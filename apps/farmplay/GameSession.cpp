@@ -7,6 +7,7 @@
 #include "platform/FrameDrawing.h"
 #include "platform/content/ContentError.h"
 #include "platform/content/Preferences.h"
+#include "platform/render/Camera.h"
 #include "platform/services/ServiceSettings.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
@@ -95,7 +96,8 @@ std::unique_ptr<GameSession> GameSession::prepare(const Options& options, std::s
         problem = *folder;
         return nullptr;
     }
-    return std::unique_ptr<GameSession>(new GameSession(options, std::move(*project), std::move(script), services));
+    return std::unique_ptr<GameSession>(
+        new GameSession(options, std::move(*project), std::move(script), services));
 }
 
 GameSession::GameSession(const Options& options, ProjectSettings project, std::optional<InputScript> script,
@@ -123,7 +125,8 @@ GameSession::GameSession(const Options& options, ProjectSettings project, std::o
     engine_->log().addSink(logRecord_);
     engine_->preferences().open(engine_->dataFolder());
     services_ = std::make_unique<ServiceBackends>(
-        *engine_, services, options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System,
+        *engine_, services,
+        options.headless ? ServiceBackends::Links::Logging : ServiceBackends::Links::System,
         options.headless ? ServiceBackends::Network::SettledEachFrame : ServiceBackends::Network::AsItComes);
 }
 
@@ -145,9 +148,21 @@ void GameSession::beginFrame(double seconds) {
     takeDueDumps(seconds);
     if (script_) {
         const Screen& screen = engine_->screen();
-        script_->feedUntil(seconds, engine_->input(),
-                           {float(screen.width) / float(options_.screenWidth),
-                            float(screen.height) / float(options_.screenHeight)});
+        const auto throughTheCamera = [this](Vec2 world) -> std::optional<Vec2> {
+            const Camera* camera = engine_->mainCamera();
+            if (camera == nullptr)
+                return std::nullopt;
+            const Vec3 onScreen = camera->worldToScreenPoint(Vec3(world, 0.0f));
+            return Vec2(onScreen.x, onScreen.y);
+        };
+        const int unseen = script_->feedUntil(seconds, engine_->input(),
+                                              {float(screen.width) / float(options_.screenWidth),
+                                               float(screen.height) / float(options_.screenHeight)},
+                                              throughTheCamera);
+        if (unseen > 0)
+            engine_->log().warning(
+                "Input script: " + std::to_string(unseen) +
+                " event(s) in world units came with no camera to see them and were left out");
     }
     services_->beginFrame(seconds);
 }

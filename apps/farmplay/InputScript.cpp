@@ -84,10 +84,18 @@ std::optional<ScriptedEvent> readEvent(const Json& event, const std::string& whe
             reader.fail("the only key is \"back\"");
         return scripted;
     }
-    reader.allowOnly({"t", "type", "x", "y", "finger", "comment"});
+    reader.allowOnly({"t", "type", "x", "y", "wx", "wy", "finger", "comment"});
+    scripted.inWorld = event.contains("wx") || event.contains("wy");
+    if (scripted.inWorld && (event.contains("x") || event.contains("y")))
+        reader.fail("an event gives \"x\" and \"y\" in pixels or \"wx\" and \"wy\" in world units, not both");
     // A cancel may say where the finger was; nothing else may leave the position out.
-    if (scripted.kind != ScriptedEvent::Kind::Cancel || event.contains("x") || event.contains("y"))
+    if (scripted.inWorld)
+        scripted.position = {float(reader.number("wx")), float(reader.number("wy"))};
+    else if (scripted.kind != ScriptedEvent::Kind::Cancel || event.contains("x") || event.contains("y"))
         scripted.position = {float(reader.number("x")), float(reader.number("y"))};
+    if (scripted.inWorld && (std::abs(scripted.position.x) > platform::maximumContentNumber ||
+                             std::abs(scripted.position.y) > platform::maximumContentNumber))
+        reader.fail("\"wx\" and \"wy\" must lie within 1e6 of the world's origin");
     if (auto finger = event.find("finger"); finger != event.end()) {
         if (!isTouch(scripted.kind))
             reader.fail("mouse events have no \"finger\"");
@@ -115,10 +123,19 @@ InputScript InputScript::fromJson(const Json& events, const std::string& label) 
     return script;
 }
 
-void InputScript::feedUntil(double seconds, platform::Input& input, platform::Vec2 scale) {
+int InputScript::feedUntil(double seconds, platform::Input& input, platform::Vec2 scale,
+                           const WorldToScreen& toScreen) {
+    int unseen = 0;
     while (next_ < events_.size() && events_[next_].time <= seconds + timeTolerance) {
         ScriptedEvent event = events_[next_++];
-        event.position *= scale;
+        if (!event.inWorld) {
+            event.position *= scale;
+        } else if (const auto onScreen = toScreen ? toScreen(event.position) : std::nullopt) {
+            event.position = *onScreen;
+        } else if (event.kind != ScriptedEvent::Kind::Cancel) {
+            ++unseen;
+            continue;
+        }
         switch (event.kind) {
         case ScriptedEvent::Kind::Down:
             input.touchDown(event.finger, event.position);
@@ -146,6 +163,7 @@ void InputScript::feedUntil(double seconds, platform::Input& input, platform::Ve
             break;
         }
     }
+    return unseen;
 }
 
 } // namespace farmplay

@@ -99,23 +99,62 @@ void ChickMachine::start() {
     WireClick(deincreaseTempButton.get(), this, &ChickMachine::TempMinusButton);
 }
 
+void ChickMachine::update() {
+    if (!IsNestToRefill())
+        return;
+    for (const Ref<Interactable>& egg : arrayOfNestEggs)
+        if (Interactable* item = egg.get()) {
+            item->ResetMe();
+            item->gameObject().setActive(true);
+        }
+}
+
+bool ChickMachine::IsNestToRefill() const {
+    if (arrayOfNestEggs.empty() || hatchingRuns > 0)
+        return false;
+    for (const Ref<Transform>& chickPoint : arrayOfChickPoints) {
+        const Transform* point = chickPoint.get();
+        if (point && point->childCount() > 0 && point->child(0).childCount() > 0)
+            return false;
+    }
+    bool anyEgg = false;
+    for (const Ref<Interactable>& egg : arrayOfNestEggs) {
+        const Interactable* item = egg.get();
+        if (!item)
+            continue;
+        if (item->gameObject().activeSelf())
+            return false;
+        anyEgg = true;
+    }
+    return anyEgg;
+}
+
 void ChickMachine::OnButton() {
     SetActive(onButton, false);
     SetActive(offButton, true);
     SetActive(LightObject, false);
-    for (const Ref<LockerObject>& door : arrayOfDoors)
-        if (LockerObject* locker = door.get())
-            locker->OpenTheLocker();
+    MoveDoors(lockerState::open);
 }
 
 void ChickMachine::OffButton() {
     SetActive(onButton, true);
     SetActive(offButton, false);
     SetActive(LightObject, true);
-    for (const Ref<LockerObject>& door : arrayOfDoors)
-        if (LockerObject* locker = door.get())
-            locker->CloseTheLocker();
+    MoveDoors(lockerState::close);
     startRoutine(startHatching());
+}
+
+void ChickMachine::MoveDoors(lockerState to) {
+    // Set through the state, so that a child's tap on a door the machine moved finds it as shown.
+    std::optional<SoundManager::Hush> hush;
+    for (const Ref<LockerObject>& door : arrayOfDoors) {
+        LockerObject* locker = door.get();
+        if (!locker || locker->CurrentState() == to)
+            continue;
+        locker->setCurrentState(to);
+        if (!hush)
+            hush.emplace();
+    }
 }
 
 void ChickMachine::DayPlusButton() {
@@ -152,6 +191,17 @@ void ChickMachine::StepTemperature(float by) {
 }
 
 Routine ChickMachine::startHatching() {
+    // Counted while it runs, also when it is ended half way.
+    struct Running {
+        Ref<ChickMachine> machine;
+        explicit Running(ChickMachine& owner) : machine(owner) { ++owner.hatchingRuns; }
+        ~Running() {
+            if (ChickMachine* owner = machine.get())
+                --owner->hatchingRuns;
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(*this);
     co_await seconds(2.0f);
     log().info("Starting Hatching");
     for (const Ref<Transform>& chickPoint : arrayOfChickPoints) {

@@ -1,6 +1,7 @@
 #pragma once
 // The egg incubator: eggs put into its spots hatch into chicks while its doors are shut and its
-// lamp glows. Two counters on its front, days and temperature, are for show only.
+// lamp glows. Two counters on its front, days and temperature, are for show only. Once it has
+// hatched every egg of the nest and its spots are empty again, the nest's eggs are laid anew.
 
 #include "core/Platform.h"
 #include "platform/base/Object.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace farm {
+
+class Interactable;
 
 class ChickMachine final : public Component {
 public:
@@ -31,6 +34,8 @@ public:
     Ref<UiButton> increaseTempButton;
     Ref<UiButton> deincreaseTempButton;
     SoundClip hatchingSound;
+    // The eggs it takes from the nest; empty for a machine whose eggs never come back.
+    std::vector<Ref<Interactable>> arrayOfNestEggs;
 
     // Opens the machine.
     void OnButton();
@@ -43,13 +48,20 @@ public:
 
 protected:
     void start() override;
+    void update() override;
 
 private:
     Routine startHatching();
+    // Opens or closes the doors that are not so yet; they move as one, with one sound.
+    void MoveDoors(lockerState to);
+    // Whether every nest egg is hidden at home while no routine runs and every spot is empty.
+    bool IsNestToRefill() const;
     // Swaps the egg in the spot for a copy of eggTemplate; false when the spot holds no egg.
     bool SwapEgg(Transform& spot, Ref<GameObject>& hatchingEgg);
     void StepDays(int by);
     void StepTemperature(float by);
+
+    int hatchingRuns = 0;
 };
 
 } // namespace farm

@@ -3,6 +3,7 @@
 
 #include "activities/ChickMachine.h"
 #include "activities/EggHatchController.h"
+#include "core/Interactable.h"
 
 namespace farm {
 
@@ -21,6 +22,7 @@ void registerIncubatorComponents(platform::ComponentRegistry& registry) {
         .field("increaseTempButton", &ChickMachine::increaseTempButton)
         .field("deincreaseTempButton", &ChickMachine::deincreaseTempButton)
         .field("hatchingSound", &ChickMachine::hatchingSound)
+        .field("arrayOfNestEggs", &ChickMachine::arrayOfNestEggs)
         .method("OnButton", &ChickMachine::OnButton)
         .method("OffButton", &ChickMachine::OffButton)
         .method("DayPlusButton", &ChickMachine::DayPlusButton)

@@ -193,9 +193,11 @@ void Interactable::DetectNearestGround(bool onGround) {
     }
     if (!ground)
         return;
-    // Heard as it lands, not as it is let go.
-    engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this] {
-        SoundManager::PlayShared(&SoundManager::dropSound);
+    // Heard as it lands, not as it is let go; a fall the game arranged in a hush lands silently too.
+    const bool heard = !SoundManager::hushed();
+    engine().tweens().moveY(transform(), ground->worldPosition().y, 0.5f).onComplete(*this, [this, heard] {
+        if (heard)
+            SoundManager::PlayShared(&SoundManager::dropSound);
         ChangeMySortingOrderAccordingToWorld();
     });
 }

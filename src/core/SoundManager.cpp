@@ -11,7 +11,7 @@ void SoundManager::resetStatics() { instance = nullptr; }
 void SoundManager::awake() { instance = this; }
 
 void SoundManager::PlayEffect(const SoundClip& x) {
-    if (x && effectSource)
+    if (x && effectSource && hushes == 0)
         effectSource->playOneShot(*x);
 }
 

@@ -22,6 +22,17 @@ public:
     // An item let go where nothing takes it and no floor is under it, as it goes home.
     SoundClip homeSound;
 
+    // While one lives, no effect plays: what the game arranges by itself, such as a scene settling
+    // at its start, is nobody's doing and should not sound like one.
+    class Hush {
+    public:
+        Hush() { ++hushes; }
+        ~Hush() { --hushes; }
+        Hush(const Hush&) = delete;
+        Hush& operator=(const Hush&) = delete;
+    };
+    static bool hushed() { return hushes > 0; }
+
     void PlayEffect(const SoundClip& x);
     // Replaces whatever was looping.
     void PlayLoop(const SoundClip& x);
@@ -34,6 +45,9 @@ public:
 
 protected:
     void awake() override;
+
+private:
+    static inline int hushes = 0;
 };
 
 } // namespace farm

@@ -4,6 +4,7 @@
 #include "core/CameraController.h"
 #include "core/Interactable.h"
 #include "core/PlacingObjectData.h"
+#include "core/SoundManager.h"
 #include "persistence/HeightOrder.h"
 #include "persistence/LevelDataFile.h"
 #include "persistence/MyLevelData.h"
@@ -341,6 +342,8 @@ void StateSaverAndLoader::RunFirstVisitSteps() {
 }
 
 void StateSaverAndLoader::RefreshPlacingAreas() {
+    // The items only settle where they already lie: no child dropped them.
+    const SoundManager::Hush hush;
     for (const Ref<PlacingObjectData>& area : arrayOfPlacingObjectsToRefresh) {
         const PlacingObjectData* listed = area.get();
         if (!listed)

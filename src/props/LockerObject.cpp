@@ -67,6 +67,8 @@ void LockerObject::start() {
         closeStateBound = PictureBounds(CloseStateImage, isColliderBased);
     }
     currentState = lockerState::close;
+    // Every locker is found closed: nobody shut it, so it makes no sound.
+    const SoundManager::Hush hush;
     CloseTheLocker();
 }
 

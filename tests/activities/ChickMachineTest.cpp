@@ -262,6 +262,156 @@ TEST(ChickMachineTest, TheButtonsSwitchBetweenRunningAndOpen) {
     EXPECT_TRUE(stage.doorsOpen());
 }
 
+// The doors move as one: a single sound when they move, none when they are already where the
+// button wants them.
+struct DoorSoundCase {
+    const char* name;
+    bool openFirst;
+    const char* button;
+    std::vector<std::string> heard;
+    farm::lockerState after;
+};
+
+class ChickMachineDoorSoundTest : public ::testing::TestWithParam<DoorSoundCase> {};
+
+TEST_P(ChickMachineDoorSoundTest, TheDoorsSoundOnceAsTheyMoveAndNotAtAllWhenTheyStay) {
+    const DoorSoundCase& c = GetParam();
+    IncubatorStage stage;
+    EXPECT_THAT(stage.heardSince(), IsEmpty()) << "the doors are found shut";
+    if (c.openFirst)
+        stage.open();
+    const std::size_t mark = stage.soundMark();
+    stage.button(c.button).click();
+    EXPECT_THAT(stage.heardSince(mark), ::testing::ElementsAreArray(c.heard));
+    for (const char* door : {"left-door", "right-door"})
+        EXPECT_EQ(stage.door(door).CurrentState(), c.after) << door << " is as it shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, ChickMachineDoorSoundTest,
+                         ::testing::Values(DoorSoundCase{.name = "start with the doors shut",
+                                                         .openFirst = false,
+                                                         .button = "off-button",
+                                                         .heard = {},
+                                                         .after = farm::lockerState::close},
+                                           DoorSoundCase{.name = "start with the doors open",
+                                                         .openFirst = true,
+                                                         .button = "off-button",
+                                                         .heard = {"one-shot pop on Sound Manager"},
+                                                         .after = farm::lockerState::close},
+                                           DoorSoundCase{.name = "open with the doors shut",
+                                                         .openFirst = false,
+                                                         .button = "on-button",
+                                                         .heard = {"one-shot whoosh on Sound Manager"},
+                                                         .after = farm::lockerState::open},
+                                           DoorSoundCase{.name = "open with the doors open",
+                                                         .openFirst = true,
+                                                         .button = "on-button",
+                                                         .heard = {},
+                                                         .after = farm::lockerState::open}),
+                         RowName());
+
+TEST(ChickMachineTest, ARunShutsTheOpenDoorsWithOneSoundAndOpensThemWithOneMore) {
+    IncubatorStage stage;
+    stage.openAndFill({0, 3});
+    const std::size_t mark = stage.soundMark();
+    pressStartAndWatch(stage, 6.5f);
+    EXPECT_THAT(stage.heardSince(mark),
+                ElementsAre("one-shot pop on Sound Manager", "one-shot chime on Sound Manager",
+                            "one-shot chime on Sound Manager", "one-shot whoosh on Sound Manager"));
+    EXPECT_EQ(stage.door("right-door").CurrentState(), farm::lockerState::open);
+}
+
+// Takes the chick out of spot i and lets it fall to the floor, as a child carries it off.
+void carryOffChick(IncubatorStage& stage, int i) {
+    const Vec2 spot = Vec2(stage.spot(i).worldPosition());
+    stage.drag(spot, spot + Vec2(0.5f, -1.5f));
+    stage.world.run(0.6f);
+    ASSERT_EQ(stage.spot(i).childCount(), 0) << "the chick of spot " << i << " was carried off";
+}
+
+struct NestRefillCase {
+    const char* name;
+    std::vector<int> hatched;
+    std::vector<int> carriedOff;
+    bool eggsBack;
+};
+
+class ChickMachineNestRefillTest : public ::testing::TestWithParam<NestRefillCase> {};
+
+TEST_P(ChickMachineNestRefillTest, TheEggsComeBackOnlyOnceEveryOneHatchedAndEveryChickLeft) {
+    const NestRefillCase& c = GetParam();
+    IncubatorStage stage(nestEggs());
+    stage.open();
+    for (int i : c.hatched)
+        stage.putEgg(i, i);
+    pressStartAndWatch(stage,
+                       firstSwap + static_cast<float>(c.hatched.size()) * swapGap + openingWait + 0.1f);
+    ASSERT_TRUE(stage.doorsOpen());
+    for (int i : c.carriedOff)
+        carryOffChick(stage, i);
+    stage.world.run(0.5f);
+
+    for (int i : c.hatched) {
+        GameObject& egg = stage.egg(i);
+        EXPECT_EQ(egg.activeSelf(), c.eggsBack) << eggName(i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nest, ChickMachineNestRefillTest,
+    ::testing::Values(NestRefillCase{.name = "every egg hatched and every chick carried off",
+                                     .hatched = {0, 1, 2, 3, 4},
+                                     .carriedOff = {0, 1, 2, 3, 4},
+                                     .eggsBack = true},
+                      NestRefillCase{.name = "every egg hatched, the chicks still in their spots",
+                                     .hatched = {0, 1, 2, 3, 4},
+                                     .carriedOff = {},
+                                     .eggsBack = false},
+                      NestRefillCase{.name = "one chick still in its spot",
+                                     .hatched = {0, 1, 2, 3, 4},
+                                     .carriedOff = {0, 1, 3, 4},
+                                     .eggsBack = false},
+                      NestRefillCase{.name = "one egg never hatched",
+                                     .hatched = {0, 1, 2, 3},
+                                     .carriedOff = {0, 1, 2, 3},
+                                     .eggsBack = false}),
+    RowName());
+
+TEST(ChickMachineTest, TheEggsComeBackAtHomeAsTheyStartedAndOnlyOnceTheRunIsOver) {
+    IncubatorStage stage(nestEggs());
+    // One was left as a restore may leave a hidden egg: moved, locked and drawn higher.
+    stage.egg(0).transform().setLocalPosition(Vec3(1.0f, 1.0f, 0.0f));
+    stage.item(trayPointPath(0) + "/" + eggName(0)).isAllowToDrag = false;
+    stage.egg(0).getComponent<SpriteRenderer>()->sortingOrder = 99;
+    for (int i = 0; i < spotCount; ++i)
+        stage.egg(i).setActive(false);
+    // Every egg hidden and every spot empty, but a run goes on: the eggs wait for its end.
+    stage.button("off-button").click();
+    stage.world.run(firstSwap + openingWait - 0.2f);
+    EXPECT_FALSE(stage.egg(0).activeSelf()) << "not while the machine runs";
+    stage.world.run(0.4f);
+    ASSERT_FALSE(stage.running());
+
+    for (int i = 0; i < spotCount; ++i) {
+        SCOPED_TRACE(eggName(i));
+        GameObject& egg = stage.egg(i);
+        EXPECT_TRUE(egg.activeSelf());
+        EXPECT_EQ(pathOf(egg.transform().parent()), trayPointPath(i));
+        EXPECT_THAT(egg.transform().localPosition(), IsNear(Vec3(0.0f)));
+        EXPECT_TRUE(stage.item(trayPointPath(i) + "/" + eggName(i)).isAllowToDrag);
+        EXPECT_EQ(egg.getComponent<SpriteRenderer>()->sortingOrder, 20);
+    }
+}
+
+TEST(ChickMachineTest, AMachineWithoutNestEggsLeavesHiddenEggsHidden) {
+    IncubatorStage stage;
+    for (int i = 0; i < spotCount; ++i)
+        stage.egg(i).setActive(false);
+    stage.world.run(1.0f);
+    for (int i = 0; i < spotCount; ++i)
+        EXPECT_FALSE(stage.egg(i).activeSelf()) << eggName(i);
+}
+
 struct CounterCase {
     const char* name;
     const char* label;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -116,6 +117,14 @@ TEST(InputScriptTest, RefusesBrokenScripts) {
         {R"([{"t": 0, "type": "down", "x": 1, "y": 1, "comment": ["a"]}])", "\"comment\""},
         {R"([{"t": 0, "type": "key", "key": "back", "comment": {}}])", "\"comment\""},
         {R"([{"comment": "a press without a type", "t": 0}])", "\"type\""},
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 1, "wx": 1}])", "not both"},
+        {R"([{"t": 0, "type": "down", "wx": 1, "wy": 1, "y": 1}])", "not both"},
+        {R"([{"t": 0, "type": "down", "wx": 1}])", "\"wy\""},
+        {R"([{"t": 0, "type": "move", "wy": 1}])", "\"wx\""},
+        {R"([{"t": 0, "type": "up", "wx": "left", "wy": 1}])", "\"wx\""},
+        {R"([{"t": 0, "type": "down", "wx": 1e30, "wy": 0}])", "1e6"},
+        {R"([{"t": 0, "type": "mouse-down", "wx": 0, "wy": -2e6}])", "1e6"},
+        {R"([{"t": 0, "type": "key", "key": "back", "wx": 1}])", "\"wx\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -228,6 +237,43 @@ TEST_F(FeedTest, FeedsMouseAndBackKey) {
     feedAndStep(script, 0.2);
     EXPECT_TRUE(world.input().mouseButtonUp());
     EXPECT_EQ(world.input().mousePosition(), Vec2(9, 10));
+}
+
+// World positions go through the camera as it is when each event is fed, so a script aims at
+// the same things at every screen shape and after a pan; with no camera they are left out.
+TEST_F(FeedTest, WorldPositionsGoThroughTheCameraWhenFed) {
+    InputScript script = scriptOf(R"([
+        {"t": 0, "type": "down", "wx": 1.5, "wy": -2, "finger": 1},
+        {"t": 0.1, "type": "move", "wx": 2, "wy": -2, "finger": 1},
+        {"t": 0.2, "type": "up", "x": 30, "y": 40, "finger": 1},
+        {"t": 0.3, "type": "mouse-down", "wx": 0, "wy": 0},
+        {"t": 0.4, "type": "cancel", "wx": 0, "wy": 0, "finger": 1}])");
+    ASSERT_TRUE(script.events()[0].inWorld);
+    EXPECT_EQ(script.events()[0].position, Vec2(1.5f, -2.0f));
+    EXPECT_FALSE(script.events()[2].inWorld);
+
+    Vec2 cameraAt(0.0f);
+    const InputScript::WorldToScreen camera = [&](Vec2 point) -> std::optional<Vec2> {
+        return (point - cameraAt) * 100.0f + Vec2(960.0f, 540.0f);
+    };
+    EXPECT_EQ(script.feedUntil(0.0, world.input(), Vec2(2.0f), camera), 0);
+    world.step();
+    ASSERT_EQ(world.input().touchCount(), 1);
+    EXPECT_EQ(world.input().touch(0).position, Vec2(1110, 340)) << "not scaled like pixels";
+
+    cameraAt = Vec2(1.0f, 0.0f);
+    EXPECT_EQ(script.feedUntil(0.1, world.input(), Vec2(2.0f), camera), 0);
+    world.step();
+    EXPECT_EQ(world.input().touch(0).position, Vec2(1060, 340)) << "the camera as it is now";
+    EXPECT_EQ(script.feedUntil(0.2, world.input(), Vec2(2.0f), camera), 0);
+    world.step();
+    EXPECT_EQ(world.input().touch(0).position, Vec2(60, 80)) << "pixels still scale";
+
+    const InputScript::WorldToScreen noCamera = [](Vec2) { return std::optional<Vec2>(); };
+    EXPECT_EQ(script.feedUntil(0.3, world.input(), Vec2(1.0f), noCamera), 1);
+    world.step();
+    EXPECT_FALSE(world.input().mouseButton()) << "a press nobody could aim is left out";
+    EXPECT_EQ(script.feedUntil(0.4, world.input(), Vec2(1.0f), noCamera), 0) << "a cancel needs no place";
 }
 
 } // namespace

@@ -67,6 +67,22 @@ TEST_F(SoundManagerTest, StoppingWhenNothingLoopsIsSilent) {
     EXPECT_FALSE(loopSource().isPlaying());
 }
 
+TEST_F(SoundManagerTest, NoEffectPlaysWhileAHushLastsAndTheLoopIsLeftAlone) {
+    {
+        const SoundManager::Hush hush;
+        {
+            const SoundManager::Hush inner;
+            sounds().PlayEffect(clip("tap"));
+        }
+        sounds().PlayEffect(clip("pop"));
+        sounds().PlayLoop(clip("machine-hum"));
+    }
+    EXPECT_THAT(stage.heardSince(), ElementsAre("play machine-hum looping on Loop Source"));
+    sounds().PlayEffect(clip("chime"));
+    EXPECT_THAT(stage.heardSince(),
+                ElementsAre("play machine-hum looping on Loop Source", "one-shot chime on Sound Manager"));
+}
+
 TEST_F(SoundManagerTest, TheLastSoundManagerMadeIsTheInstance) {
     SoundManager& first = sounds();
     auto& second = stage.world.create("Second Sound Manager").addComponent<SoundManager>();

@@ -1,6 +1,6 @@
 // The hen shed drawn headless at 1920 x 1080 (100 pixels a unit, the camera at the origin) while
-// the child's script runs: the incubator shut and glowing while it hatches, then open with a
-// chick on its spots and one carried onto the floor.
+// the child's script runs: the incubator shut and glowing behind its eggs while it hatches, then
+// open with a chick on its spots and one carried onto the floor.
 
 #include "DesktopSupport.h"
 #include "TestWorld.h"
@@ -45,8 +45,9 @@ Rgba pixelAt(const Picture& picture, float x, float y) {
 }
 
 // Where the probes look, in world units.
-constexpr float glowX = -2.6f, glowY = 0.8f;              // the lamp's bright middle, behind the right door
-constexpr float doorFrameX = -5.85f, doorFrameY = 2.45f;  // the top of the left door's frame when shut
+constexpr float glowX = -3.3f, glowY = 1.2f;             // the lamp's bright middle, beside the egg in spot 2
+constexpr float eggX = -2.55f, eggY = 0.8f;              // the middle of the egg in spot 2, behind the glass
+constexpr float doorFrameX = -5.85f, doorFrameY = 2.45f; // the top of the left door's frame when shut
 constexpr float buttonRingX = 2.8f, buttonRingY = -0.45f; // the start or stop button's ring
 constexpr float chickBodyY = 0.26f;                       // a hatched chick's body on its spot
 constexpr float spotX[] = {-6.75f, -4.65f, -2.55f, -0.45f};
@@ -59,6 +60,9 @@ TEST(IncubatorScreenshotTest, WhileItHatchesTheDoorsAreShutTheLampGlowsAndTheSto
     // The bright middle of the glow seen through the tinted glass.
     const Rgba glow = pixelAt(picture, glowX, glowY);
     EXPECT_TRUE(near(glow, "#ecedbc")) << describe(glow);
+    // The glow lights the eggs from behind: it is not drawn over them.
+    const Rgba egg = pixelAt(picture, eggX, eggY);
+    EXPECT_TRUE(near(egg, "#eaefec")) << "the egg in spot 2: " << describe(egg);
     const Rgba frame = pixelAt(picture, doorFrameX, doorFrameY);
     EXPECT_TRUE(near(frame, "#7a8ea6")) << describe(frame);
     const Rgba ring = pixelAt(picture, buttonRingX, buttonRingY);
@@ -78,7 +82,8 @@ TEST(IncubatorScreenshotTest, OnceOpenTheChicksSitOnTheirSpotsAndTheCarriedOneOn
     const Rgba frame = pixelAt(picture, doorFrameX, doorFrameY);
     EXPECT_FALSE(near(frame, "#7a8ea6")) << "the left door is open: " << describe(frame);
     const Rgba glow = pixelAt(picture, glowX, glowY);
-    EXPECT_FALSE(near(glow, "#ecedbc")) << "the lamp is off: " << describe(glow);
+    // Lit, the glow's middle would show there through the open doors, near #fff0a0.
+    EXPECT_TRUE(near(glow, "#ffe9b8", 12)) << "the lamp is off, the back unlit: " << describe(glow);
     const Rgba ring = pixelAt(picture, buttonRingX, buttonRingY);
     EXPECT_TRUE(near(ring, "#4caf50")) << describe(ring);
 

@@ -142,11 +142,9 @@ TEST_F(LockerTest, EveryLockerStartsClosedWithItsItemsLockedWhateverTheFileShows
     EXPECT_EQ(locker("Gate").CurrentState(), lockerState::close);
     EXPECT_TRUE(shows("Closed"));
     EXPECT_FALSE(shows("Open"));
-    EXPECT_THAT(stage->heardSince(),
-                ElementsAre("one-shot whoosh on Sound Manager", "one-shot whoosh on Sound Manager"))
-        << "the closing sound once per locker";
+    EXPECT_THAT(stage->heardSince(), ::testing::IsEmpty()) << "found closed, not shut";
     stage->world.run(2.0f);
-    EXPECT_THAT(stage->heardSince(), ::testing::SizeIs(2));
+    EXPECT_THAT(stage->heardSince(), ::testing::IsEmpty());
 }
 
 // Where a touch on the closed cupboard at (3, 0) opens it, by the region its pictures give.

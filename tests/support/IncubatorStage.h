@@ -1,7 +1,8 @@
 #pragma once
 // An egg incubator on the drag stage: five chick points in a row, each a placing area whose one
-// point is its egg spot, two doors driven by the machine (spots 0-2 and 3-4), a lamp, the start
-// and open buttons, the two counters with their buttons, and a tray of five eggs below.
+// point is its egg spot, two doors driven by the machine (spots 0-2 and 3-4) that whoosh open and
+// pop shut, a lamp, the start and open buttons, the two counters with their buttons, and a tray
+// of five eggs below.
 
 #include "DragStage.h"
 
@@ -50,9 +51,23 @@ inline Json door(const std::string& id, int firstSpot, int lastSpot) {
                {"isWorkingIndependently", false},
                {"arrayOfAreaUnderConsidration", areas},
                {"OpenStateImage", "#" + id + "-open"},
-               {"CloseStateImage", "#" + id + "-closed"}}}},
+               {"CloseStateImage", "#" + id + "-closed"},
+               {"openingSound", "sounds/whoosh.wav"},
+               {"closingSound", "sounds/pop.wav"}}}},
             {"children",
              {{{"id", id + "-open"}, {"name", "Open"}}, {{"id", id + "-closed"}, {"name", "Closed"}}}}};
+}
+
+inline std::string eggId(int i) {
+    return "egg-" + std::to_string(i);
+}
+
+// The machine's field naming every egg of the tray as its nest's.
+inline Json nestEggs() {
+    Json eggs = Json::array();
+    for (int i = 0; i < spotCount; ++i)
+        eggs.push_back("#" + eggId(i) + ":Interactable");
+    return {{"arrayOfNestEggs", eggs}};
 }
 
 inline Json button(const std::string& id, bool active = true) {
@@ -107,12 +122,12 @@ inline Json incubatorObjects(const Json& machine = Json::object()) {
     Json trayRefs = Json::array();
     for (int i = 0; i < spotCount; ++i) {
         const std::string n = std::to_string(i);
-        trayPoints.push_back(
-            {{"id", "tray-" + n},
-             {"name", "Tray Point " + n},
-             {"transform", {{"position", {-4.0f + 2.0f * static_cast<float>(i), 0.0f}}}},
-             {"children",
-              {itemObject(eggName(i), {0.0f, 0.0f}, 20, {{"arrayOfAreasToCollideWith", areaRefs}})}}});
+        Json egg = itemObject(eggName(i), {0.0f, 0.0f}, 20, {{"arrayOfAreasToCollideWith", areaRefs}});
+        egg["id"] = eggId(i);
+        trayPoints.push_back({{"id", "tray-" + n},
+                              {"name", "Tray Point " + n},
+                              {"transform", {{"position", {-4.0f + 2.0f * static_cast<float>(i), 0.0f}}}},
+                              {"children", {egg}}});
         trayRefs.push_back("#tray-" + n);
     }
 
@@ -161,6 +176,7 @@ public:
                 return false;
         return true;
     }
+    farm::LockerObject& door(const std::string& name) { return get<farm::LockerObject>("Incubator/" + name); }
     bool lampOn() { return object("Incubator/Lamp").activeSelf(); }
     bool running() { return object("on-button").activeSelf() && !object("off-button").activeSelf(); }
 
