@@ -1,5 +1,6 @@
 #include "core/CameraController.h"
 
+#include "core/DrawnExtent.h"
 #include "core/MainScript.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
@@ -50,6 +51,29 @@ void CameraController::SetCameraRelatedSettings() {
     const float h = screen.height > 0 ? myCamera->orthographicSize * float(screen.width) / float(screen.height) : 0.0f;
     minimum_CameraX = bx - 0.5f * w + h;
     maximum_CameraX = bx + 0.5f * w - h;
+    // Either bound alone would show a blank band on one side only, and a pan would run backwards.
+    if (minimum_CameraX > maximum_CameraX)
+        minimum_CameraX = maximum_CameraX = bx;
+    PlaceOpeningView(h);
+}
+
+void CameraController::PlaceOpeningView(float h) {
+    float x = transform().worldPosition().x;
+    for (const Ref<Transform>& listed : arrayOfObjectsShownWhole) {
+        Transform* object = listed.get();
+        const auto extent = object ? DrawnXExtent(object->gameObject()) : std::nullopt;
+        // One wider than the view is cut whatever the view does.
+        if (!extent || extent->second - extent->first > 2.0f * h)
+            continue;
+        const auto [left, right] = *extent;
+        if (left < x - h && x - h < right)
+            x = left + h;
+        else if (left < x + h && x + h < right)
+            x = right - h;
+    }
+    x = clampBetween(x, minimum_CameraX, maximum_CameraX);
+    const Vec3 position = transform().worldPosition();
+    transform().setWorldPosition({x, position.y, position.z});
 }
 
 void CameraController::fixedUpdate() {

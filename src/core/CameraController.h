@@ -1,12 +1,16 @@
 #pragma once
 // Lets the player slide a scene wider than the screen sideways with one finger, within the
 // background's left and right edges. It reads the pointer itself in every physics step; the
-// process-wide `stop` blocks panning while something else owns the finger.
+// process-wide `stop` blocks panning while something else owns the finger. A background narrower
+// than the view keeps the camera at its middle. The scene opens with the objects it lists never cut
+// at the view's edge.
 
 #include "core/Platform.h"
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
 #include "platform/scene/Component.h"
+
+#include <vector>
 
 namespace farm {
 
@@ -15,7 +19,15 @@ public:
     static Ref<CameraController> instance;
     static bool stop;
 
+    // Objects the opening view shows whole where it would cut them at its left or right edge, in
+    // this order: a later one may move the view off an earlier one.
+    std::vector<Ref<Transform>> arrayOfObjectsShownWhole;
+
     static void resetStatics();
+    // The range of the camera's x; one point, the background's middle, when the background is
+    // narrower than the view.
+    float MinimumX() const { return minimum_CameraX; }
+    float MaximumX() const { return maximum_CameraX; }
 
 protected:
     void awake() override;
@@ -26,6 +38,8 @@ private:
     friend struct TestAccess;
 
     void SetCameraRelatedSettings();
+    // h: half the view's width in world units.
+    void PlaceOpeningView(float h);
     void ReadTouch();
     void ReadMouse();
     void StartPan(Vec3 pointer);

@@ -17,7 +17,8 @@ void registerCoreComponents(platform::ComponentRegistry& registry) {
     registry.add<MainScript>("MainScript").field("bgTransform", &MainScript::bgTransform);
     registry.addStaticsReset(&MainScript::resetStatics);
 
-    registry.add<CameraController>("CameraController");
+    registry.add<CameraController>("CameraController")
+        .field("arrayOfObjectsShownWhole", &CameraController::arrayOfObjectsShownWhole);
     registry.addStaticsReset(&CameraController::resetStatics);
 
     registry.add<SoundManager>("SoundManager")

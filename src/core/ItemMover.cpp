@@ -1,12 +1,14 @@
 #include "core/ItemMover.h"
 
 #include "core/CameraController.h"
+#include "core/DrawnExtent.h"
 #include "core/Interactable.h"
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
 #include "platform/Engine.h"
 #include "platform/animation/Tweens.h"
+#include "platform/base/Bounds.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
@@ -127,6 +129,32 @@ void ItemMover::OnTouchMoved() {
     ChangeMyScaleAccordingToWorld(item->transform());
 }
 
+void ItemMover::KeepWithinWorld(GameObject& item) {
+    // The camera reaches the background's edges and no farther: an item let go across one could
+    // never be seen whole again. One let go beyond it is over nothing, and its drop sends it back.
+    const Transform* background = MainScript::instance ? MainScript::instance->bgTransform.get() : nullptr;
+    const auto* backgroundRenderer =
+        background ? background->gameObject().getComponent<SpriteRenderer>() : nullptr;
+    const auto drawn = DrawnXExtent(item);
+    if (!backgroundRenderer || !drawn)
+        return;
+    const Bounds world = backgroundRenderer->bounds();
+    const float from = world.min().x, to = world.max().x;
+    const auto [low, high] = *drawn;
+    const float x = item.transform().worldPosition().x;
+    if (x < from || x > to)
+        return;
+    float shift = 0.0f;
+    if (high - low > to - from)
+        shift = 0.5f * (from + to) - 0.5f * (low + high);
+    else if (low < from)
+        shift = from - low;
+    else if (high > to)
+        shift = to - high;
+    if (shift != 0.0f)
+        item.transform().setWorldPosition(item.transform().worldPosition() + Vec3(shift, 0.0f, 0.0f));
+}
+
 void ItemMover::OnTouchEnded() {
     // A drop starts once per carried item: the lift of a tap swallowed during the release wait
     // must not drop the item picked up after it.
@@ -161,6 +189,7 @@ Routine ItemMover::x(Ref<GameObject> itemToDrop) {
         selectedItem = nullptr;
         if (interactable) {
             interactable->EndAction();
+            KeepWithinWorld(*item);
             interactable->InteractedWith();
         }
         for (auto* area : item->getComponentsInChildren<PlacingObjectData>(true))

@@ -2,7 +2,7 @@
 // Lets the player pick up the topmost draggable item under the finger, carry it on top of
 // everything (following the finger at a fixed offset, within the visible height, scaled by its
 // height) and let it go: a twentieth of a second after the release the item's own drop handler
-// decides where it lands.
+// decides where it lands, once it is pulled back within the world's edges.
 
 #include "core/Platform.h"
 #include "platform/base/Layers.h"
@@ -48,6 +48,8 @@ private:
     // Drops itemToDrop (none for a release of nothing) 0.05 s after its release.
     Routine x(Ref<GameObject> itemToDrop);
     Vec3 PointerInWorld() const;
+    // Moves an item let go across the background's left or right edge back within it.
+    void KeepWithinWorld(GameObject& item);
 
     // The item whose release routine is waiting.
     Ref<GameObject> releasedItem;

@@ -1,6 +1,7 @@
 #include "persistence/StateSaverAndLoader.h"
 
 #include "characters/CharacterBarController.h"
+#include "core/CameraController.h"
 #include "core/Interactable.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
@@ -207,6 +208,11 @@ void RestoreCameraX(Camera* camera, float x, Misfits& misfits) {
 
 // Dispensers, switches and tap-to-change objects, in that order.
 void RestoreProps(const StateSaverAndLoader& saver, const MyLevelData& data, Misfits& misfits) {
+    // A replayed tap has no finger to lift: the panning block stays as the player's touches left it.
+    struct KeepPanningBlock {
+        bool blocked = CameraController::stop;
+        ~KeepPanningBlock() { CameraController::stop = blocked; }
+    } keepPanningBlock;
     const auto& generators = saver.arrayOfGeneratorsObjects;
     for (std::size_t j = 0; j < generators.size() && j < data.arrayOfGeneratorObjectUsed.size(); ++j)
         if (ObjectGenerator* generator = generators[j].get())

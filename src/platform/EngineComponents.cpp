@@ -137,6 +137,7 @@ void registerEngineComponents(ComponentRegistry& registry) {
         .field("pivot", &UiRect::pivot)
         .field("position", &UiRect::position)
         .field("size", &UiRect::size);
+    registry.add<UiWorldAnchor>("UiWorldAnchor").field("target", &UiWorldAnchor::target);
     registry.add<UiImage>("UiImage")
         .field("sprite", &UiImage::sprite)
         .field("color", &UiImage::color)

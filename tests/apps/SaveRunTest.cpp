@@ -181,6 +181,35 @@ TEST(SaveRunTest, TheFarmHouseComesBackAsTheChildLeftIt) {
                 findObject(saved, "Main Camera")->at("position")[0].get<double>(), 1e-4);
 }
 
+// The farm house left with the lamp lit and the curtains drawn: on the return the saver replays
+// their taps, which have no finger to lift. The child's first swipe, on the bare floor, must pan.
+TEST(SaveRunTest, TheFirstSwipeAfterAReturnWithReplayedTapsPans) {
+    TemporaryFolder folder;
+    Json taps = Json::array();
+    tapAt(taps, 1.2, {-3.6f, 3.0f});
+    tapAt(taps, 1.5, {0.0f, 2.75f});
+    Json swipe = Json::array();
+    dragAlong(swipe, 2.0, {4.4f, -4.6f}, {-1.6f, -4.6f});
+    const std::string data = (folder.path() / "data").string();
+    const std::string dump = (folder.path() / "dump.json").string();
+    const RunResult first = runFarmplay(
+        folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "3", "--input",
+                 folder.write("taps.json", taps.dump()).string(), "--save-at", "2.9", "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--seconds", "3", "--input",
+                             folder.write("swipe.json", swipe.dump()).string(), "--dump", dump, "--dump-at",
+                             "1.9", "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const Json restored = readJsonFile(dump, dump);
+    const Json& beforeSwipe = restored.at("at").at(0);
+    ASSERT_EQ(findObject(beforeSwipe, "Wall Lamp/Glow")->at("active"), true) << "the lamp's tap was replayed";
+    EXPECT_EQ(beforeSwipe.at("touchCore").at("cameraStop"), false);
+    EXPECT_NEAR(findObject(restored, "Main Camera")->at("position")[0].get<double>(), 6.0, 1e-3)
+        << "the picture followed the finger 6 units to the left";
+    EXPECT_EQ(restored.at("touchCore").at("cameraStop"), false);
+}
+
 // The clip a dumped object's animator plays; empty without an animator.
 std::string animatorStateOf(const Json& object) {
     for (const Json& component : object.at("components"))

@@ -207,14 +207,72 @@ TEST(CameraControllerTest, PictureFollowsTheFinger) {
     }
 }
 
-TEST(CameraControllerTest, BackgroundNarrowerThanTheViewLeavesTheCameraAtABound) {
-    // 10 units wide under a view 17.8 wide: the lower bound 3.889 lies above the upper -3.889.
-    PanWorld pan({.backgroundWidth = 10.0f});
-    pan.press(960);
-    pan.moveTo(960 + 1 * PanWorld::pixelsPerUnit);
-    expectCameraAt(pan, 3.8889f, "-1 is below the lower bound");
-    pan.moveTo(960 - 5 * PanWorld::pixelsPerUnit);
-    expectCameraAt(pan, -3.8889f, "5 is above the upper bound");
+TEST(CameraControllerTest, BackgroundNarrowerThanTheViewKeepsTheCameraOnItsMiddle) {
+    // 10 units wide under a view 17.8 wide: the edges' bounds 3.889 and -3.889 cross, and either
+    // alone would show a blank band on one side. The camera opens on the middle and stays there.
+    for (const float backgroundX : {0.0f, 4.0f}) {
+        SCOPED_TRACE("the background at x = " + std::to_string(backgroundX));
+        PanWorld pan({.backgroundX = backgroundX, .backgroundWidth = 10.0f});
+        pan.frame();
+        EXPECT_NEAR(pan.camera().x, backgroundX, panTolerance) << "the opening view";
+        pan.press(960);
+        pan.moveTo(960 + 1 * PanWorld::pixelsPerUnit);
+        expectCameraAt(pan, backgroundX, "a drag to the right");
+        pan.moveTo(960 - 5 * PanWorld::pixelsPerUnit);
+        expectCameraAt(pan, backgroundX, "a drag to the left");
+    }
+}
+
+// The panorama scene with these objects listed for the opening view, each 2 units wide unless
+// given, at height 0.
+struct ShownWhole {
+    float x;
+    float width = 2.0f;
+};
+
+Vec3 openingCamera(const std::vector<ShownWhole>& objects) {
+    Json scene = panScene({});
+    Json& controller = scene["objects"][0]["components"][1];
+    controller["arrayOfObjectsShownWhole"] = Json::array();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const std::string id = "whole-" + std::to_string(i);
+        controller["arrayOfObjectsShownWhole"].push_back("#" + id);
+        scene["objects"].push_back(
+            {{"id", id},
+             {"name", id},
+             {"transform", {{"position", {objects[i].x, 0, 0}}, {"scale", {objects[i].width / 30.0f, 0.1f}}}},
+             {"components", {{{"type", "SpriteRenderer"}, {"sprite", "art/example/farm-panorama.svg"}}}}});
+    }
+    TestWorld world;
+    world.engine().screen() = {1920, 1080};
+    world.openSceneText(scene.dump());
+    world.step(1);
+    return world.find("Main Camera")->transform().worldPosition();
+}
+
+TEST(CameraControllerTest, TheOpeningViewShowsListedObjectsWholeWhereItWouldCutThem) {
+    // The view is 17.78 wide, from -8.889 to 8.889 with the camera at 0; it may go 6.111 either way.
+    const struct {
+        const char* name;
+        std::vector<ShownWhole> objects;
+        float cameraX;
+    } cases[] = {
+        {"none listed", {}, 0.0f},
+        {"cut by the left edge: the view's edge moves to its left side", {{-9.0f}}, -1.1111f},
+        {"cut by the right edge", {{9.0f}}, 1.1111f},
+        {"wholly in the view", {{7.5f}}, 0.0f},
+        {"wholly out of the view: a pan finds it", {{-11.0f}}, 0.0f},
+        {"wider than the view: cut whatever it does", {{-9.0f, 20.0f}}, 0.0f},
+        {"the view moved no farther than the background's edge", {{-12.0f, 8.0f}}, -6.1111f},
+        {"the later one has the last word", {{-9.0f}, {7.0f}}, -0.8889f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 camera = openingCamera(c.objects);
+        EXPECT_NEAR(camera.x, c.cameraX, panTolerance);
+        EXPECT_FLOAT_EQ(camera.y, 1.0f);
+        EXPECT_FLOAT_EQ(camera.z, -3.0f) << "the opening view keeps the depth of the scene file";
+    }
 }
 
 TEST(CameraControllerTest, PanCannotBeginOnTheUiWithASelectionOrWhileStopped) {

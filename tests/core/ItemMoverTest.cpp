@@ -633,3 +633,40 @@ INSTANTIATE_TEST_SUITE_P(Motions, PickMovingTest,
                          RowName());
 
 } // namespace
+
+namespace {
+
+// An apple 0.9 wide on a floor that spans the rig's background, 22.22 units wide (x from -11.11
+// to 11.11). It is carried from the middle of the floor and let go at `to`.
+Vec3 appleLetGoAt(Vec2 to) {
+    const Json floor = {{"name", "Floor"},
+                        {"tag", "Ground"},
+                        {"transform", {{"position", {0, -3.5}}}},
+                        {"components", {{{"type", "BoxCollider2D"}, {"size", {22.22, 1}}}}}};
+    DragStage stage({}, Json::array({itemObject("Apple", {0, -3.5}, 10), floor}));
+    stage.drag({0.0f, -3.5f}, to);
+    return stage.transform("Apple").worldPosition();
+}
+
+TEST(WorldEdgeDropTest, AnItemLetGoAcrossTheWorldsEdgeEndsWholeWithinIt) {
+    const struct {
+        const char* name;
+        float letGoX;
+        float endX;
+    } cases[] = {
+        {"across the left edge: its left side on the edge", -10.91f, -10.661f},
+        {"across the right edge", 10.91f, 10.661f},
+        {"its middle on the edge", -11.11f, -10.661f},
+        {"whole within the edge: where it was let go", -10.5f, -10.5f},
+        {"in the middle", 3.0f, 3.0f},
+        {"its middle beyond the edge, over nothing: back home", -11.5f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3 end = appleLetGoAt({c.letGoX, -3.5f});
+        EXPECT_NEAR(end.x, c.endX, 1e-3f);
+        EXPECT_NEAR(end.y, -3.5f, 1e-3f);
+    }
+}
+
+} // namespace

@@ -3,7 +3,9 @@
 #include "platform/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 
 namespace platform {
 
@@ -24,9 +26,13 @@ ScreenRect UiRect::rect() const {
             parent = parentRect->rect();
             break;
         }
+    Vec2 anchored = parent.min + anchor * parent.size();
+    if (const auto* world = getComponent<UiWorldAnchor>(); world && world->target)
+        if (const Camera* camera = engine().mainCamera())
+            anchored = Vec2(camera->worldToScreenPoint(world->target->worldPosition()));
     const float scale = scaleFactor();
     const Vec2 scaled = size * scale;
-    const Vec2 at = parent.min + anchor * parent.size() + position * scale - pivot * scaled;
+    const Vec2 at = anchored + position * scale - pivot * scaled;
     return {at, at + scaled};
 }
 

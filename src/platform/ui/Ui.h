@@ -41,6 +41,14 @@ public:
     float scaleFactor() const;
 };
 
+// Beside a UiRect: the rectangle's anchor is this object's place on screen, as the main camera
+// shows it, instead of a point of the parent's rectangle. A machine's controls stay on the machine
+// whatever the screen's shape, and follow it when the scene pans.
+class UiWorldAnchor final : public Component {
+public:
+    Ref<Transform> target;
+};
+
 class UiImage final : public Component {
 public:
     std::shared_ptr<const Sprite> sprite; // none: a flat colour
