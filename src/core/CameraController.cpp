@@ -48,12 +48,14 @@ void CameraController::SetCameraRelatedSettings() {
     const float w = background->bounds().size.x;
     const float bx = bgTransform->worldPosition().x;
     const Screen& screen = engine().screen();
-    const float h = screen.height > 0 ? myCamera->orthographicSize * float(screen.width) / float(screen.height) : 0.0f;
+    const float h =
+        screen.height > 0 ? myCamera->orthographicSize * float(screen.width) / float(screen.height) : 0.0f;
     minimum_CameraX = bx - 0.5f * w + h;
     maximum_CameraX = bx + 0.5f * w - h;
     // Either bound alone would show a blank band on one side only, and a pan would run backwards.
     if (minimum_CameraX > maximum_CameraX)
         minimum_CameraX = maximum_CameraX = bx;
+    measured = true;
     PlaceOpeningView(h);
 }
 
@@ -74,6 +76,11 @@ void CameraController::PlaceOpeningView(float h) {
     x = clampBetween(x, minimum_CameraX, maximum_CameraX);
     const Vec3 position = transform().worldPosition();
     transform().setWorldPosition({x, position.y, position.z});
+}
+
+float CameraController::WithinRange(float x) const {
+    // Before start has measured the background there is no range to hold it to.
+    return measured ? clampBetween(x, minimum_CameraX, maximum_CameraX) : x;
 }
 
 void CameraController::fixedUpdate() {
@@ -124,7 +131,8 @@ void CameraController::StartPan(Vec3 pointer) {
 
 void CameraController::PanTo(Vec3 pointer) {
     currentTouchPosition = pointer;
-    const Vec3 d = myCamera->screenToWorldPoint(currentTouchPosition) - myCamera->screenToWorldPoint(TouchStartingPosition);
+    const Vec3 d = myCamera->screenToWorldPoint(currentTouchPosition) -
+                   myCamera->screenToWorldPoint(TouchStartingPosition);
     const float x = clampBetween(CameraStartingPostion.x - d.x, minimum_CameraX, maximum_CameraX);
     transform().setWorldPosition({x, transform().worldPosition().y, -10.0f});
 }

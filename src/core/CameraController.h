@@ -24,6 +24,9 @@ public:
     std::vector<Ref<Transform>> arrayOfObjectsShownWhole;
 
     static void resetStatics();
+
+    // The nearest camera x this screen's view can rest at without showing past the background.
+    float WithinRange(float x) const;
     // The range of the camera's x; one point, the background's middle, when the background is
     // narrower than the view.
     float MinimumX() const { return minimum_CameraX; }
@@ -49,6 +52,7 @@ private:
     Ref<Camera> myCamera;
     float minimum_CameraX = 0.0f;
     float maximum_CameraX = 0.0f;
+    bool measured = false;
     Vec3 TouchStartingPosition{0.0f};
     Vec3 currentTouchPosition{0.0f};
     Vec3 CameraStartingPostion{0.0f};

@@ -202,6 +202,9 @@ void RestoreCameraX(Camera* camera, float x, Misfits& misfits) {
         misfits.cameraX = true;
         return;
     }
+    // Saved on a wider or narrower screen, the view may reach past this screen's ends.
+    if (CameraController* controller = CameraController::instance.get())
+        x = controller->WithinRange(x);
     const Vec3 position = camera->transform().worldPosition();
     camera->transform().setWorldPosition({x, position.y, position.z});
 }

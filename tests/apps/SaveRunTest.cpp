@@ -210,6 +210,37 @@ TEST(SaveRunTest, TheFirstSwipeAfterAReturnWithReplayedTapsPans) {
     EXPECT_EQ(restored.at("touchCore").at("cameraStop"), false);
 }
 
+// A scene left panned to its right end on a tablet and entered again on a phone, which sees more
+// of it: the camera comes back as near the saved place as the phone's view allows, never past the
+// room's end (18 units from the middle; 12 to each side of the camera at 20:9).
+TEST(SaveRunTest, TheCameraComesBackWithinTheReachOfTheScreenItReturnsOn) {
+    TemporaryFolder folder;
+    Json pans = Json::array();
+    for (int swipe = 0; swipe < 4; ++swipe) {
+        const double t = 1.5 + 0.5 * swipe;
+        pans.push_back({{"t", t}, {"type", "down"}, {"x", 900}, {"y", 700}});
+        pans.push_back({{"t", t + 0.2}, {"type", "move"}, {"x", 150}, {"y", 700}});
+        pans.push_back({{"t", t + 0.3}, {"type", "up"}, {"x", 150}, {"y", 700}});
+    }
+    const std::string data = (folder.path() / "data").string();
+    const std::string saved = (folder.path() / "saved.json").string();
+    const std::string dump = (folder.path() / "dump.json").string();
+    const RunResult first =
+        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--screen", "1024x768", "--seconds",
+                             "4", "--input", folder.write("pans.json", pans.dump()).string(), "--save-at",
+                             "4", "--dump", saved, "--data-dir", data});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NEAR(findObject(readJsonFile(saved, saved), "Main Camera")->at("position")[0].get<double>(), 10.8,
+                1e-3)
+        << "the tablet's pans reached the room's right end";
+    const RunResult second =
+        runFarmplay(folder, {"--headless", "--scene", "4.FarmHouseScene", "--screen", "2400x1080",
+                             "--seconds", "3", "--dump", dump, "--data-dir", data});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NEAR(findObject(readJsonFile(dump, dump), "Main Camera")->at("position")[0].get<double>(), 6.0,
+                1e-3);
+}
+
 // The clip a dumped object's animator plays; empty without an animator.
 std::string animatorStateOf(const Json& object) {
     for (const Json& component : object.at("components"))

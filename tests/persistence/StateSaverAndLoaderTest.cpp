@@ -5,6 +5,7 @@
 #include "CaseName.h"
 #include "SaverStage.h"
 
+#include "core/CameraController.h"
 #include "core/Interactable.h"
 #include "core/MainScript.h"
 #include "props/LockerObject.h"
@@ -455,7 +456,11 @@ TEST_F(MisfitTest, ValuesAtTheSceneLimitsRestore) {
     EXPECT_THAT(room.stage.transform("Cup").localPosition(), IsNear(Vec3(1e6f, -1e6f, 0.0f)));
     EXPECT_FLOAT_EQ(room.stage.transform("Cup").localScale().x, 1e6f);
     EXPECT_FLOAT_EQ(room.stage.transform("Hat").localScale().x, 1e-3f);
-    EXPECT_FLOAT_EQ(room.stage.transform("Main Camera").worldPosition().x, -1e6f);
+    // The reader takes the camera's x; the view then rests at the nearest end of its pan range.
+    const float cameraX = room.stage.transform("Main Camera").worldPosition().x;
+    ASSERT_TRUE(farm::CameraController::instance);
+    EXPECT_FLOAT_EQ(cameraX, farm::CameraController::instance->WithinRange(-1e6f));
+    EXPECT_GT(cameraX, -100.0f) << "the stage's room is a few units wide";
     EXPECT_TRUE(linesStarting(room, "Save file holds values").empty());
     EXPECT_TRUE(linesStarting(room, "Save file's item ").empty());
 }
