@@ -234,3 +234,32 @@ TEST(RasterStoreTest, TheSettingTurnsTheStoreOff) {
 }
 
 } // namespace
+
+namespace {
+
+// A full-HD screenshot of the farm house kept in `data`, its PNG's bytes.
+std::string farmHouseShotBytes(const TemporaryFolder& folder, const std::string& data,
+                               const std::string& store) {
+    const auto shot = folder.path() / (data + "-shot.png");
+    const RunResult run =
+        runFarmplay({"--headless", "--scene", "4.FarmHouseScene", "--seconds", "0.1", "--screen", "1920x1080",
+                     "--screenshot", shot.string(), "--data-dir", (folder.path() / data).string()},
+                    folder.path(), {{{"FARMPLAY_RASTER_CACHE", store}}, {}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return testing_support::bytesOf(shot);
+}
+
+TEST(RasterStoreTest, AScreenshotIsTheSameFromAColdStoreAWarmOneAndNone) {
+    TemporaryFolder folder;
+    const std::string none = farmHouseShotBytes(folder, "off", "off");
+    ASSERT_FALSE(none.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "off" / "cache")) << "turned off, nothing is kept";
+
+    EXPECT_EQ(farmHouseShotBytes(folder, "kept", "on"), none) << "cold";
+    const std::size_t kept = entriesIn(folder.path() / "kept" / "cache" / "pictures");
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(farmHouseShotBytes(folder, "kept", "on"), none) << "warm";
+    EXPECT_EQ(entriesIn(folder.path() / "kept" / "cache" / "pictures"), kept) << "nothing made twice";
+}
+
+} // namespace
