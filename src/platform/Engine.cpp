@@ -76,7 +76,7 @@ void Engine::step(float realDeltaSeconds) {
     runEach(Component::lateUpdateStep, &Lifecycle::lateUpdate);
     runGui();
     processDestroys();
-    compactTracked();
+    compactStepLists();
     switchSceneIfDue();
 }
 
@@ -153,7 +153,7 @@ void Engine::untrack(Component& component) {
     uiSystem_->remove(component);
 }
 
-void Engine::compactTracked() {
+void Engine::compactStepLists() {
     for (std::size_t step = 0; step < steps_.size(); ++step) {
         StepList& list = steps_[step];
         if (!list.hasHoles)

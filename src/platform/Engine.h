@@ -176,7 +176,7 @@ private:
     void addRenderer(Renderer& renderer);
     void removeRenderer(Renderer& renderer);
     void processDestroys();
-    void compactTracked();
+    void compactStepLists();
     void switchSceneIfDue();
     void unload(Scene& scene);
     void routePointer();
