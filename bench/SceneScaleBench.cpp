@@ -1,7 +1,9 @@
 // What a scene of 100,000 objects costs to bring in and take out: loading it from its file,
 // its first frame, switching away from it, quitting with it open, and destroying 100,000
 // objects in one frame. The goal: each under one second. The rows of 10,000 objects show that
-// the cost grows in step with the objects.
+// the cost grows in step with the objects. Also a frame where nothing happens, with 1,000 to
+// 100,000 sprites that each have a collider and no behaviour: under 5 µs at 10,000, and in step
+// with the objects up to 100,000.
 
 #include "TestWorld.h"
 
@@ -179,6 +181,28 @@ void destroyInOneFrame(benchmark::State& state) {
                                                    : "their parent");
 }
 
+// Sprites side by side, each a root with a box or circle collider, nothing that moves. Written
+// tersely, so that 100,000 of them fit in a scene file.
+std::string idleSceneText(int objects) {
+    std::string items;
+    for (int i = 0; i < objects; ++i)
+        items += R"(,{"name":"I","transform":{"position":[)" + number(0.1f * float(i % 1000)) + "," +
+                 number(0.1f * float(i / 1000)) + R"(]},"components":[{"type":"SpriteRenderer","sprite":")" +
+                 pictures[i % 4] + R"("},{"type":")" + (i % 2 ? "CircleCollider2D" : "BoxCollider2D") +
+                 R"("}]})";
+    return R"({"objects": [)" + cameraObject() + items + "]}";
+}
+
+// A frame of a scene where nothing moves and nothing is touched, well after its first frames.
+void idleFrame(benchmark::State& state) {
+    Launch launch = running(idleSceneText(int(state.range(0))));
+    launch.world->step(10);
+    Engine& engine = launch.world->engine();
+    for (auto _ : state)
+        engine.step(TestWorld::frame);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 constexpr int small = 10000;
 constexpr int large = 100000;
 
@@ -186,6 +210,7 @@ BENCHMARK(loadScene)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(firstFrame)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(switchSceneAway)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(quitWithSceneOpen)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(idleFrame)->Arg(1000)->Arg(small)->Arg(large)->Unit(benchmark::kMicrosecond);
 BENCHMARK(destroyInOneFrame)
     ->ArgsProduct({{int(Doomed::EachRoot), int(Doomed::EachSibling), int(Doomed::TheirParent)},
                    {small, large}})

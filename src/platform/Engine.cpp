@@ -61,7 +61,7 @@ void Engine::step(float realDeltaSeconds) {
     for (int i = 0; i < physicsSteps; ++i) {
         time_.beginPhysicsStep();
         input_->beginPhysicsStep();
-        runEach(&Lifecycle::fixedUpdate);
+        runEach(Component::fixedUpdateStep, &Lifecycle::fixedUpdate);
     }
     time_.endPhysicsSteps();
     input_->endPhysicsSteps();
@@ -69,30 +69,36 @@ void Engine::step(float realDeltaSeconds) {
     runStarts();
     uiSystem_->processPointer();
     routePointer();
-    runEach(&Lifecycle::update);
+    runEach(Component::updateStep, &Lifecycle::update);
 
     routines_.resumeDue();
     tweens_->advance();
-    runEach(&Lifecycle::lateUpdate);
+    runEach(Component::lateUpdateStep, &Lifecycle::lateUpdate);
     runGui();
     processDestroys();
-    compactTracked();
+    compactStepLists();
     switchSceneIfDue();
 }
 
-void Engine::runEach(void (*phase)(Component&)) {
-    // Components made during the step wait for the next frame.
-    for (std::size_t c = 0, count = tracked_.size(); c < count; ++c)
-        if (Component* component = tracked_[c]; component && component->started_ && component->enabledState_)
-            phase(*component);
+void Engine::runEach(Component::FrameStep step, void (*phase)(Component&)) {
+    // Components made during the step wait for the next frame; the list may grow meanwhile.
+    StepList& list = steps_[step];
+    for (std::size_t c = 0, count = list.members.size(); c < count; ++c) {
+        Component* component = list.members[c];
+        if (!component || !component->started_ || !component->enabledState_)
+            continue;
+        phase(*component);
+        // Most components have nothing to do in most steps: after their first frame they cost nothing.
+        if (list.members[c] == component && !component->hasStep_[step]) {
+            list.members[c] = nullptr;
+            list.hasHoles = true;
+        }
+    }
 }
 
 void Engine::runGui() {
     gui_.beginFrame();
-    runEach([](Component& component) {
-        // Most components draw nothing: after their first frame they cost no guarded call.
-        if (!component.drawsGui_)
-            return;
+    runEach(Component::guiStep, [](Component& component) {
         component.engine().gui().beginComponent();
         Lifecycle::onGui(component);
     });
@@ -125,14 +131,20 @@ void Engine::routePointer() {
 }
 
 void Engine::track(Component& component) {
-    component.engineIndex_ = tracked_.size();
-    tracked_.push_back(&component);
+    for (std::size_t step = 0; step < steps_.size(); ++step) {
+        component.stepIndex_[step] = steps_[step].members.size();
+        steps_[step].members.push_back(&component);
+    }
 }
 
 void Engine::untrack(Component& component) {
-    if (component.engineIndex_ < tracked_.size() && tracked_[component.engineIndex_] == &component) {
-        tracked_[component.engineIndex_] = nullptr;
-        trackedHasHoles_ = true;
+    for (std::size_t step = 0; step < steps_.size(); ++step) {
+        StepList& list = steps_[step];
+        const std::size_t index = component.stepIndex_[step];
+        if (index < list.members.size() && list.members[index] == &component) {
+            list.members[index] = nullptr;
+            list.hasHoles = true;
+        }
     }
     if (auto* camera = dynamic_cast<Camera*>(&component))
         removeCamera(*camera);
@@ -141,13 +153,16 @@ void Engine::untrack(Component& component) {
     uiSystem_->remove(component);
 }
 
-void Engine::compactTracked() {
-    if (!trackedHasHoles_)
-        return;
-    std::erase(tracked_, nullptr);
-    for (std::size_t i = 0; i < tracked_.size(); ++i)
-        tracked_[i]->engineIndex_ = i;
-    trackedHasHoles_ = false;
+void Engine::compactStepLists() {
+    for (std::size_t step = 0; step < steps_.size(); ++step) {
+        StepList& list = steps_[step];
+        if (!list.hasHoles)
+            continue;
+        std::erase(list.members, nullptr);
+        for (std::size_t i = 0; i < list.members.size(); ++i)
+            list.members[i]->stepIndex_[step] = i;
+        list.hasHoles = false;
+    }
 }
 
 void Engine::queueStart(Component& component) {

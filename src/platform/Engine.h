@@ -21,6 +21,7 @@
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,7 +52,8 @@ struct Template;
 
 class Engine {
 public:
-    Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets, std::uint32_t seed = 1);
+    Engine(const ProjectSettings& project, const ComponentRegistry& registry, Assets& assets,
+           std::uint32_t seed = 1);
     // Destroys every object with its callbacks, as quitting the game does.
     ~Engine();
     Engine(const Engine&) = delete;
@@ -169,15 +171,15 @@ private:
     void untrack(Component& component);
     void queueStart(Component& component);
     void runStarts();
-    // One step for every started, enabled component, in the order they were made.
-    void runEach(void (*phase)(Component&));
+    // One step for every started, enabled component that has it, in the order they were made.
+    void runEach(Component::FrameStep step, void (*phase)(Component&));
     void runGui();
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);
     void removeRenderer(Renderer& renderer);
     void processDestroys();
-    void compactTracked();
+    void compactStepLists();
     void switchSceneIfDue();
     void unload(Scene& scene);
     void routePointer();
@@ -208,8 +210,13 @@ private:
     std::unique_ptr<SceneLoader> loader_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
-    std::vector<Component*> tracked_; // update order: creation order
-    bool trackedHasHoles_ = false;
+    // Per frame step, the components that may have something to do in it, in creation order.
+    // One leaves its list when it is destroyed or its step turns out to be the default one.
+    struct StepList {
+        std::vector<Component*> members;
+        bool hasHoles = false;
+    };
+    std::array<StepList, Component::frameStepCount> steps_;
     std::vector<ObjectId> startQueue_;
     OrderedList<Camera, &Component::kindSlot_> cameras_;
     OrderedList<Renderer, &Component::kindSlot_> renderers_;

@@ -7,6 +7,8 @@
 #include "platform/scene/OrderedList.h"
 #include "platform/scene/Routine.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -60,13 +62,15 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
+    // The four steps of every frame. Left as they are, their first run marks the component as one
+    // with nothing to do in that step, and the engine passes it over from then on; so an override
+    // never calls these.
+    virtual void update() { hasStep_[updateStep] = false; }
     // Every frame after the routines and tweens: for what follows where they left things.
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
-    // Every frame after lateUpdate: immediate-mode drawing over everything (Engine::gui()). Left
-    // as it is, its first run marks the component as one that draws nothing, and later frames skip it.
-    virtual void onGui() { drawsGui_ = false; }
+    virtual void lateUpdate() { hasStep_[lateUpdateStep] = false; }
+    virtual void fixedUpdate() { hasStep_[fixedUpdateStep] = false; }
+    // Every frame after lateUpdate: immediate-mode drawing over everything (Engine::gui()).
+    virtual void onGui() { hasStep_[guiStep] = false; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     // The primary pointer pressed on this object's own collider, is held (every frame after the
@@ -88,10 +92,13 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool startedRoutines_ = false; // so that switching off and destroying have routines to stop
-    bool drawsGui_ = true; // has an onGui of its own, as far as the engine knows
-    bool destroyed_ = false; // onDestroy ran; the memory goes at the end of the frame
-    std::size_t engineIndex_ = 0; // place in the engine's update list
-    ListSlot kindSlot_;           // place in the engine's list of cameras, renderers or UI widgets
+    bool destroyed_ = false;       // onDestroy ran; the memory goes at the end of the frame
+    // The steps the engine runs for every component each frame, each with a list of its own.
+    enum FrameStep : std::size_t { fixedUpdateStep, updateStep, lateUpdateStep, guiStep, frameStepCount };
+    std::array<bool, frameStepCount> hasStep_{true, true, true,
+                                              true};      // a body of its own, as far as the engine knows
+    std::array<std::size_t, frameStepCount> stepIndex_{}; // place in each of the engine's step lists
+    ListSlot kindSlot_; // place in the engine's list of cameras, renderers or UI widgets
 };
 
 } // namespace platform

@@ -120,6 +120,58 @@ protected:
     }
 };
 
+// Has one of the frame's steps of its own, and notes it under its label.
+class StepTeller : public Component {
+public:
+    explicit StepTeller(std::string name) : label(std::move(name)) {}
+    std::string label;
+
+protected:
+    void note(const std::string& step) const { Journal::entries.push_back(label + "." + step); }
+};
+class FixedTeller final : public StepTeller {
+public:
+    using StepTeller::StepTeller;
+
+protected:
+    void fixedUpdate() override { note("fixedUpdate"); }
+};
+class UpdateTeller final : public StepTeller {
+public:
+    using StepTeller::StepTeller;
+
+protected:
+    void update() override { note("update"); }
+};
+class LateTeller final : public StepTeller {
+public:
+    using StepTeller::StepTeller;
+
+protected:
+    void lateUpdate() override { note("lateUpdate"); }
+};
+class GuiTeller final : public StepTeller {
+public:
+    using StepTeller::StepTeller;
+
+protected:
+    void onGui() override { note("onGui"); }
+};
+// None of the frame's steps: a sprite or a collider as far as the frame loop goes.
+class Stepless final : public Component {};
+
+// In its update, destroys its target at once, as a kept object replaced by a new one is.
+class ImmediateRemover final : public Component {
+public:
+    Ref<GameObject> target;
+
+protected:
+    void update() override {
+        if (target)
+            engine().destroyImmediate(*target);
+    }
+};
+
 std::size_t errorsContaining(const CapturingLogSink& log, const std::string& text) {
     return static_cast<std::size_t>(
         std::count_if(log.lines.begin(), log.lines.end(), [&](const LogLine& line) {
@@ -178,6 +230,58 @@ TEST_F(LifecycleTest, LateUpdateFollowsUpdateAndSeesWhereTheFramesTweenLeftThing
                 ElementsAre("update", "lateUpdate", "update", "lateUpdate", "update", "lateUpdate"));
     EXPECT_EQ(watcher.seenX, actualX);
     EXPECT_GT(actualX.front(), 0.0f) << "the tween moved the object in the first frame";
+}
+
+// The frame passes over components with nothing to do in a step; those with something keep
+// their turn in creation order, frame after frame, however they are switched off and on.
+TEST_F(LifecycleTest, EachFrameStepReachesItsComponentsInCreationOrderFrameAfterFrame) {
+    GameObject& first = world.create("First");
+    first.addComponent<Stepless>();
+    first.addComponent<LateTeller>("late");
+    auto& early = first.addComponent<UpdateTeller>("early");
+    world.create("Sprite").addComponent<Stepless>();
+    world.create("Overlay").addComponent<GuiTeller>("gui");
+    first.addComponent<FixedTeller>("fixed");
+    first.addComponent<UpdateTeller>("later");
+    const std::vector<std::string> frame{"fixed.fixedUpdate", "early.update", "later.update",
+                                         "late.lateUpdate", "gui.onGui"};
+    for (int i = 0; i < 3; ++i) {
+        world.step(1, 0.02f);
+        EXPECT_EQ(takeEntries(), frame) << "frame " << i;
+    }
+
+    early.setEnabled(false);
+    world.step(1, 0.02f);
+    EXPECT_THAT(takeEntries(),
+                ElementsAre("fixed.fixedUpdate", "later.update", "late.lateUpdate", "gui.onGui"));
+    early.setEnabled(true);
+    world.step(1, 0.02f);
+    EXPECT_EQ(takeEntries(), frame);
+
+    first.setActive(false);
+    world.step(1, 0.02f);
+    EXPECT_THAT(takeEntries(), ElementsAre("gui.onGui"));
+    first.setActive(true);
+    world.create("Newcomer").addComponent<UpdateTeller>("newcomer");
+    world.step(1, 0.02f);
+    EXPECT_THAT(takeEntries(), ElementsAre("fixed.fixedUpdate", "early.update", "later.update",
+                                           "newcomer.update", "late.lateUpdate", "gui.onGui"));
+}
+
+// Destroyed now by one before it in the same step, a component gets no step of the frame after.
+TEST_F(LifecycleTest, ComponentDestroyedNowByAnEarlierOneGetsNoFurtherStep) {
+    auto& remover = world.create("Remover").addComponent<ImmediateRemover>();
+    GameObject& doomed = world.create("Doomed");
+    doomed.addComponent<Stepless>();
+    doomed.addComponent<UpdateTeller>("doomed");
+    doomed.addComponent<LateTeller>("doomed");
+    world.create("After").addComponent<UpdateTeller>("after");
+    world.step();
+    EXPECT_THAT(takeEntries(), ElementsAre("doomed.update", "after.update", "doomed.lateUpdate"));
+
+    remover.target = &doomed;
+    world.step(2);
+    EXPECT_THAT(takeEntries(), ElementsAre("after.update", "after.update"));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedSwitchedOffWakesOnlyWhenFirstSwitchedOn) {
