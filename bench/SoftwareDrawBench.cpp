@@ -42,8 +42,8 @@ void softwareFrameOf(benchmark::State& state, const char* scene, bool shortcuts)
     farmsdl::DrawListRenderer drawer(canvas->renderer(), world.engine().log());
     drawer.setShortcuts(shortcuts);
     DrawList list;
-    // A second of play first: the scene's opening fades are over and the pictures rasterised.
-    for (int i = 0; i < 60; ++i) {
+    // Two seconds of play first: the scene's opening fade is over and the pictures rasterised.
+    for (int i = 0; i < 120; ++i) {
         world.step();
         buildDrawList(world.engine(), list);
         drawer.draw(list);
