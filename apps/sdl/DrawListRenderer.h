@@ -26,6 +26,7 @@ public:
     void draw(const platform::DrawList& list);
 
     const PictureCache& pictures() const { return pictures_; }
+    PictureCache& pictures() { return pictures_; }
     const TextCache& texts() const { return texts_; }
 
     // Off, every command goes to SDL as its triangles, even one that draws nothing or a plain
