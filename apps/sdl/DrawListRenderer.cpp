@@ -60,6 +60,29 @@ void undoTexelPull(SDL_Vertex (&corners)[3], SDL_Point textureSize) {
     axis(&SDL_FPoint::y, textureSize.y);
 }
 
+// Every pixel is left as it was when each corner is fully see-through, every triangle is flat or
+// all of them lie beside the screen (a pixel of margin against SDL's rounding).
+bool drawsNothing(const platform::DrawList& list, std::size_t first, std::size_t last) {
+    bool coloured = false;
+    for (std::size_t i = first; i < last && !coloured; ++i)
+        coloured = channel(list.vertices[i].color.a) > 0;
+    bool flat = true;
+    for (std::size_t i = first; i + 2 < last && flat; i += 3) {
+        const platform::Vec2 a = list.vertices[i].position, b = list.vertices[i + 1].position,
+                             c = list.vertices[i + 2].position;
+        flat = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0.0f;
+    }
+    platform::Vec2 low = list.vertices[first].position, high = low;
+    for (std::size_t i = first; i < last; ++i) {
+        const platform::Vec2 p = list.vertices[i].position;
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    const bool beside = high.x < -1.0f || high.y < -1.0f || low.x > float(list.width) + 1.0f ||
+                        low.y > float(list.height) + 1.0f;
+    return !coloured || flat || beside;
+}
+
 // Enough for a triangle far larger than any screen on the largest texture.
 constexpr int mostCuts = 10;
 } // namespace
@@ -104,7 +127,7 @@ void DrawListRenderer::triangles(const platform::DrawList& list, const platform:
     SDL_Texture* texture = picture.texture;
     const std::size_t first = command.firstVertex;
     const std::size_t last = std::min<std::size_t>(first + command.vertexCount, list.vertices.size());
-    if (!texture || first >= last)
+    if (!texture || first >= last || (shortcuts_ && drawsNothing(list, first, last)))
         return;
     // Copying is what blending comes to when nothing is see-through, at a fraction of the cost
     // in the software renderer.
@@ -115,6 +138,8 @@ void DrawListRenderer::triangles(const platform::DrawList& list, const platform:
     SDL_SetTextureBlendMode(texture, seeThrough ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_Point textureSize{1, 1};
     SDL_QueryTexture(texture, nullptr, nullptr, &textureSize.x, &textureSize.y);
+    if (shortcuts_ && software_ && copyRectangle(list, command, *texture, textureSize))
+        return;
     const float height = float(list.height);
     auto converted = [&](const platform::DrawVertex& vertex) {
         return SDL_Vertex{{vertex.position.x, height - vertex.position.y},
@@ -126,6 +151,87 @@ void DrawListRenderer::triangles(const platform::DrawList& list, const platform:
         addTriangle(converted(list.vertices[i]), converted(list.vertices[i + 1]),
                     converted(list.vertices[i + 2]), textureSize, 0);
     SDL_RenderGeometry(&renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+}
+
+// SDL's software renderer fills triangles pixel by pixel and must cut large ones, where a copy of
+// the picture's part is many times faster: taken for two triangles making an upright rectangle of
+// one colour showing a whole-texel part of the picture texel for pixel, mirrored or not. The copy
+// shows the picture's texels exactly, where the triangles pull the last column and row in by one
+// and may shift one triangle's texels by one against the other's.
+bool DrawListRenderer::copyRectangle(const platform::DrawList& list, const platform::DrawCommand& command,
+                                     SDL_Texture& texture, SDL_Point textureSize) {
+    const std::size_t first = command.firstVertex;
+    if (command.vertexCount != 6 || first + 6 > list.vertices.size())
+        return false;
+    const platform::DrawVertex* corners = &list.vertices[first];
+    const SDL_Color colour = sdlColor(corners[0].color);
+    platform::Vec2 low = corners[0].position, high = low;
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Color other = sdlColor(corners[i].color);
+        if (other.r != colour.r || other.g != colour.g || other.b != colour.b || other.a != colour.a)
+            return false;
+        low = {std::min(low.x, corners[i].position.x), std::min(low.y, corners[i].position.y)};
+        high = {std::max(high.x, corners[i].position.x), std::max(high.y, corners[i].position.y)};
+    }
+    if (!(high.x > low.x && high.y > low.y))
+        return false;
+    // The picture's u along each side and v along the bottom and top, which must not vary.
+    float u[2] = {}, v[2] = {};
+    bool uSeen[2] = {}, vSeen[2] = {};
+    int cornersOf[2] = {};
+    for (int i = 0; i < 6; ++i) {
+        const platform::Vec2 p = corners[i].position;
+        const int side = p.x == low.x ? 0 : p.x == high.x ? 1 : -1;
+        const int end = p.y == low.y ? 0 : p.y == high.y ? 1 : -1;
+        if (side < 0 || end < 0)
+            return false;
+        if (uSeen[side] && u[side] != corners[i].uv.x)
+            return false;
+        if (vSeen[end] && v[end] != corners[i].uv.y)
+            return false;
+        u[side] = corners[i].uv.x;
+        v[end] = corners[i].uv.y;
+        uSeen[side] = vSeen[end] = true;
+        cornersOf[i / 3] |= 1 << (side + 2 * end);
+    }
+    // Each triangle leaves out one corner, and the two left out are opposite: no overlap, no gap.
+    auto leftOut = [](int seen) {
+        for (int corner = 0; corner < 4; ++corner)
+            if (seen == (0xF & ~(1 << corner)))
+                return corner;
+        return -1;
+    };
+    const int one = leftOut(cornersOf[0]), other = leftOut(cornersOf[1]);
+    if (one < 0 || other < 0 || (one ^ other) != 3)
+        return false;
+    // Whole texels only: a copy cannot start inside one.
+    auto texel = [](float coordinate, int size, int& whole) {
+        const float at = coordinate * float(size);
+        whole = static_cast<int>(std::lround(at));
+        return std::abs(at - float(whole)) < 1e-3f && whole >= 0 && whole <= size;
+    };
+    int left = 0, right = 0, bottom = 0, top = 0;
+    if (!texel(u[0], textureSize.x, left) || !texel(u[1], textureSize.x, right) ||
+        !texel(v[0], textureSize.y, bottom) || !texel(v[1], textureSize.y, top) || left == right ||
+        top == bottom)
+        return false;
+    const SDL_Rect part{std::min(left, right), std::min(top, bottom), std::abs(right - left),
+                        std::abs(bottom - top)};
+    const SDL_FRect where{low.x, float(list.height) - high.y, high.x - low.x, high.y - low.y};
+    // Only texel for pixel: a stretched copy filters the picture smoothly where the triangles take
+    // the nearest texel. And only from less than half a pixel past a pixel's edge, where the copy
+    // starts on the pixel the triangles start on; past that they take texels differently.
+    if (std::abs(where.w - float(part.w)) > 0.01f || std::abs(where.h - float(part.h)) > 0.01f ||
+        where.x - std::floor(where.x) >= 0.5f || where.y - std::floor(where.y) >= 0.5f)
+        return false;
+    // The picture's top is v 0: drawn upright when the top of the rectangle shows the lower v.
+    const int flip = (left > right ? SDL_FLIP_HORIZONTAL : 0) | (top > bottom ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(&texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(&texture, colour.a);
+    SDL_RenderCopyExF(&renderer_, &texture, &part, &where, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(&texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(&texture, 255);
+    return true;
 }
 
 void DrawListRenderer::addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,

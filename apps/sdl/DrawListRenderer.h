@@ -29,9 +29,15 @@ public:
     PictureCache& pictures() { return pictures_; }
     const TextCache& texts() const { return texts_; }
 
+    // Off, every command goes to SDL as its triangles, even one that draws nothing or a plain
+    // rectangle that a copy draws faster: the bench and the tests measure the copies against it.
+    void setShortcuts(bool on) { shortcuts_ = on; }
+
 private:
     void triangles(const platform::DrawList& list, const platform::DrawCommand& command);
     void text(const platform::DrawList& list, const platform::DrawCommand& command);
+    bool copyRectangle(const platform::DrawList& list, const platform::DrawCommand& command,
+                       SDL_Texture& texture, SDL_Point textureSize);
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, SDL_Point textureSize,
                      int cuts);
 
@@ -40,6 +46,7 @@ private:
     TextCache texts_;
     SDL_Texture* white_ = nullptr; // flat colours are drawn with it
     bool software_ = false;
+    bool shortcuts_ = true;
     std::vector<SDL_Vertex> vertices_;
 };
 

@@ -423,3 +423,173 @@ TEST(DrawListRendererTest, AFontThatIsNoRegularFileIsNotOpened) {
 }
 
 } // namespace
+
+namespace {
+
+// Texel-wide stripes across and up, half of them see-through when asked: a texel off shows.
+std::string stripes(int width, int height, bool seeThrough) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                      "\" height=\"" + std::to_string(height) + "\">";
+    for (int x = 0; x < width; ++x)
+        svg += "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"1\" height=\"" +
+               std::to_string(height) + "\" fill=\"#" +
+               (x % 3 == 0   ? "ff2000"
+                : x % 3 == 1 ? "00c040"
+                             : "2040ff") +
+               "\"" + (seeThrough && x % 2 ? " fill-opacity=\"0.5\"" : "") + "/>";
+    for (int y = 0; y < height; y += 2)
+        svg += "<rect x=\"0\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
+               "\" height=\"1\" fill=\"#ffffff\" fill-opacity=\"0.4\"/>";
+    return svg + "</svg>";
+}
+
+std::vector<desktop_testing::Rgba> canvasPixels(Offscreen& screen, int width, int height) {
+    std::vector<desktop_testing::Rgba> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(screen.at(x, y));
+    return pixels;
+}
+
+// The list drawn with the renderer's shortcuts and as plain triangles. SDL's triangles may take
+// their texels one off from the picture's (at the seam of two triangles, for one), so each pixel
+// drawn with the shortcuts is matched against the triangles' pixel there and its eight
+// neighbours: the largest difference in a channel from the nearest of them, and how many pixels
+// match none of them within a shade (blending rounds one apart).
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference shortcutsAgainstTriangles(const DrawList& list, int skippedColumn = -1, int skippedRow = -1) {
+    std::vector<desktop_testing::Rgba> drawn[2];
+    for (const bool shortcuts : {false, true}) {
+        Offscreen screen(list.width, list.height);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        drawer.setShortcuts(shortcuts);
+        drawer.draw(list);
+        drawn[shortcuts] = canvasPixels(screen, list.width, list.height);
+    }
+    Difference difference;
+    for (int y = 0; y < list.height; ++y)
+        for (int x = 0; x < list.width; ++x) {
+            if (x == skippedColumn || y == skippedRow)
+                continue;
+            const desktop_testing::Rgba copied = drawn[1][std::size_t(y * list.width + x)];
+            int nearest = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (x + dx < 0 || y + dy < 0 || x + dx >= list.width || y + dy >= list.height)
+                        continue;
+                    const desktop_testing::Rgba filled =
+                        drawn[0][std::size_t((y + dy) * list.width + x + dx)];
+                    nearest = std::min(nearest,
+                                       std::max({std::abs(copied.r - filled.r), std::abs(copied.g - filled.g),
+                                                 std::abs(copied.b - filled.b)}));
+                }
+            difference.largest = std::max(difference.largest, nearest);
+            difference.pixels += nearest > 1;
+        }
+    return difference;
+}
+
+} // namespace
+
+// Commands that leave every pixel as it was are skipped; one with any pixel to draw is not.
+TEST(DrawListRendererTest, OnlyCommandsThatDrawNothingAreSkipped) {
+    struct Case {
+        const char* what;
+        std::vector<platform::DrawVertex> vertices;
+        bool draws;
+        int x = 0, y = 0; // a pixel drawn red, when it draws
+    };
+    const Color clear{1, 0, 0, 0}, red{1, 0, 0, 1};
+    auto quad = [](Vec2 min, Vec2 max, Color low, Color high) {
+        return std::vector<platform::DrawVertex>{{min, {0, 1}, low},  {{max.x, min.y}, {1, 1}, low},
+                                                 {max, {1, 0}, high}, {min, {0, 1}, low},
+                                                 {max, {1, 0}, high}, {{min.x, max.y}, {0, 0}, high}};
+    };
+    const Case cases[] = {
+        {"see-through far past the screen", quad({-3000, -2000}, {5000, 2000}, clear, clear), false},
+        {"see-through at the bottom, red at the top", quad({10, 10}, {90, 90}, clear, red), true, 50, 85},
+        {"flat, along a line", quad({10, 10}, {90, 10}, red, red), false},
+        {"beside the screen on the left", quad({-50, 10}, {-2, 90}, red, red), false},
+        {"above the screen", quad({10, 102}, {90, 150}, red, red), false},
+        {"reaching in from the right", quad({95, 10}, {300, 90}, red, red), true, 97, 50},
+        {"one flat triangle and one that is not",
+         {{{10, 10}, {}, red},
+          {{50, 10}, {}, red},
+          {{90, 10}, {}, red},
+          {{10, 10}, {}, red},
+          {{90, 10}, {}, red},
+          {{10, 90}, {}, red}},
+         true,
+         20,
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list = emptyList(100, 100, *Color::fromHex("#102030"));
+        list.vertices = c.vertices;
+        platform::DrawCommand command;
+        command.vertexCount = static_cast<std::uint32_t>(c.vertices.size());
+        list.commands.push_back(command);
+        // A later command is drawn as ever after a skipped one.
+        addQuad(list, nullptr, {0, 0}, {4, 4}, *Color::fromHex("#00ff00"));
+        Offscreen screen(100, 100);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        drawer.draw(list);
+        expectColour(screen, 2, 2, "#00ff00", "the next command");
+        const Difference difference = shortcutsAgainstTriangles(list);
+        EXPECT_EQ(difference.pixels, 0) << "differ by up to " << difference.largest;
+        if (c.draws)
+            expectColour(screen, c.x, c.y, "#ff0000", "drawn over the background");
+    }
+}
+
+// Upright rectangles of a picture drawn texel for pixel are copied, not filled triangle by
+// triangle. The copy shows every texel where the triangles do, give or take the one-texel shift
+// SDL's triangles have, except in the rectangle's last column and bottom row, where the triangles
+// repeat the texel before the picture's last; blending rounds a shade apart. Stretched pictures are still
+// drawn as triangles.
+TEST(DrawListRendererTest, RectanglesOfAPictureAreCopiedAsTheTrianglesDrawThem) {
+    TemporaryFolder folder;
+    const Sprite solid = spriteOf(folder.write("solid.svg", stripes(60, 40, false)), {60, 40});
+    const Sprite glass = spriteOf(folder.write("glass.svg", stripes(60, 40, true)), {60, 40});
+    const Sprite wide = spriteOf(folder.write("wide.svg", stripes(1800, 100, false)), {1800, 100});
+    struct Case {
+        const char* what;
+        const Sprite* sprite;
+        Vec2 min, max;
+        Color color;
+        float scale = 1.0f;
+        bool mirrored = false;
+    };
+    const Color white = Color::white();
+    const Case cases[] = {
+        {"on whole pixels", &solid, {20, 30}, {80, 70}, white},
+        {"between pixels", &solid, {20.4f, 30.6f}, {80.4f, 70.6f}, white},
+        {"a quarter of a pixel on", &solid, {20.25f, 30.75f}, {80.25f, 70.75f}, white},
+        {"more than half a pixel on, drawn as triangles", &solid, {20.6f, 30.7f}, {80.6f, 70.7f}, white},
+        {"rasterised larger", &solid, {5, 5}, {155, 105}, white, 2.5f},
+        {"see-through", &glass, {20, 30}, {80, 70}, white},
+        {"tinted and half see-through", &solid, {20, 30}, {80, 70}, {1.0f, 0.5f, 0.25f, 0.5f}},
+        {"mirrored", &solid, {20, 30}, {80, 70}, white, 1.0f, true},
+        {"a panorama far wider than the screen", &wide, {-800, 10}, {1000, 110}, white},
+        {"stretched past its raster", &solid, {5, 5}, {155, 105}, white},
+        {"shrunk below its raster", &solid, {10.3f, 20.7f}, {52.3f, 48.7f}, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list = emptyList(200, 120, *Color::fromHex("#405060"));
+        addQuad(list, c.sprite, c.min, c.max, c.color, c.scale);
+        if (c.mirrored)
+            for (std::size_t i = 0; i < list.vertices.size(); ++i)
+                list.vertices[i].uv.x = 1.0f - list.vertices[i].uv.x;
+        // The picture's last column is the rectangle's first when mirrored.
+        const int lastColumn = c.mirrored ? int(std::ceil(c.min.x - 0.5f)) : int(std::floor(c.max.x - 0.5f));
+        const Difference difference =
+            shortcutsAgainstTriangles(list, lastColumn, int(std::ceil(c.min.y - 0.5f)));
+        EXPECT_EQ(difference.pixels, 0) << "differ by up to " << difference.largest;
+    }
+}
