@@ -72,11 +72,12 @@ void UiSystem::remove(Component& widget) {
 
 namespace {
 // Where a canvas stands in the walk that finds objects: its scene, then its place among its
-// siblings at every level from the root down, then among the canvases of its object.
+// siblings at every level from the root down, then among the canvases of its object. The walk
+// takes an object's own components before its children's, so those count one up from a 0.
 std::vector<std::size_t> walkPlace(const Canvas& canvas, const Engine& engine) {
-    std::vector<std::size_t> place;
+    std::vector<std::size_t> place{0};
     for (const Transform* at = &canvas.transform(); at; at = at->parent())
-        place.push_back(static_cast<std::size_t>(at->siblingIndex()));
+        place.push_back(static_cast<std::size_t>(at->siblingIndex()) + 1);
     place.push_back(&canvas.gameObject().scene() == &engine.activeScene() ? 0 : 1);
     std::reverse(place.begin(), place.end());
     std::size_t own = 0;
