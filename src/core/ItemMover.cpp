@@ -131,7 +131,8 @@ void ItemMover::OnTouchMoved() {
 
 void ItemMover::KeepWithinWorld(GameObject& item) {
     // The camera reaches the background's edges and no farther: an item let go across one could
-    // never be seen whole again. One let go beyond it is over nothing, and its drop sends it back.
+    // never be seen whole again, even with its middle past the edge (a wide item's drop still finds
+    // the floor there). One let go wholly beyond it is over nothing, and its drop sends it back.
     const Transform* background = MainScript::instance ? MainScript::instance->bgTransform.get() : nullptr;
     const auto* backgroundRenderer =
         background ? background->gameObject().getComponent<SpriteRenderer>() : nullptr;
@@ -141,8 +142,7 @@ void ItemMover::KeepWithinWorld(GameObject& item) {
     const Bounds world = backgroundRenderer->bounds();
     const float from = world.min().x, to = world.max().x;
     const auto [low, high] = *drawn;
-    const float x = item.transform().worldPosition().x;
-    if (x < from || x > to)
+    if (high <= from || low >= to)
         return;
     float shift = 0.0f;
     if (high - low > to - from)

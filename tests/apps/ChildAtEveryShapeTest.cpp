@@ -73,7 +73,7 @@ const ChildAtPlay childPlays[] = {
       childTapUi("Canvas/Character Bar Button"),
       childDrag({0.0f, -8.0f}, {-10.0f, -3.0f}), // Lily out of the bar
       childTapUi("Canvas/Character Bar Button"), panToRightEnd,
-      childDrag({10.6f, -4.6f}, {17.9f, -5.2f}), // the broom past the right edge
+      childDrag({10.6f, -4.6f}, {18.6f, -5.2f}), // the broom past the right edge
       childDrag({6.5f, -0.9f}, {8.4f, -3.9f})},  // whatever lies on the table, into the basket
      {"CabbageSeed", "CarrotSeed", "CornSeed", "Lily", "Broom"}},
     {"4.FarmHouseScene",

@@ -212,7 +212,7 @@ TEST(FarmHouseRunTest, TheBarOpensWithTheCameraAndScrollsWithinItsLimits) {
 }
 
 // The bar open and scrolled to its right end (standing points at x -8, -4.8, -1.6, 1.6, ...),
-// Sam is taken from point 3 and dropped beyond the left edge of the scene, where there is no
+// Sam is taken from point 3 and dropped wholly beyond the left edge of the scene, where there is no
 // ground (the floor spans the whole scene): nothing takes him, and he goes to the free point
 // nearest to where he was let go, point 0. Rosa, dropped on the bar near point 1, is seated
 // there. Then Sam is dragged along the bar, over point 1, over point 2 and back over point 0:
@@ -223,14 +223,14 @@ TEST(FarmHouseRunTest, CharactersGoBackToTheBarAndStepAsideForADraggedOne) {
     const auto inBar = [](float x) { return onScreen({x, -7.35f}, openBarCamera); };
     Script script;
     script.tap(1.0, barButton).drag(2.1, {100, 60}, {1800, 60});
-    script.drag(2.8, inBar(1.6f), onScreen({-19.0f, -2.0f}, openBarCamera), 6);
+    script.drag(2.8, inBar(1.6f), onScreen({-20.0f, -2.0f}, openBarCamera), 6);
     script.drag(3.8, onScreen({-5.2f, -2.5f}, openBarCamera), onScreen({-4.8f, -6.5f}, openBarCamera));
     script.touch(5.0, "down", inBar(-8.0f))
         .moves(5.0, inBar(-8.0f), inBar(-4.8f), 4)
         .moves(5.6, inBar(-4.8f), inBar(-1.6f), 4)
         .moves(6.2, inBar(-1.6f), inBar(-8.0f), 4)
         .touch(6.8, "up", inBar(-8.0f));
-    script.drag(7.3, inBar(-4.8f), onScreen({19.0f, -2.0f}, openBarCamera), 6);
+    script.drag(7.3, inBar(-4.8f), onScreen({20.0f, -2.0f}, openBarCamera), 6);
     const FarmHouseRun run = runFarmHouse(script, 8.2, {3.6, 4.6, 5.55, 6.15, 6.75, 7.2});
     ASSERT_EQ(run.status, 0) << run.out;
     ASSERT_TRUE(run.dump.is_object()) << "no readable dump";

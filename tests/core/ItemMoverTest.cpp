@@ -659,7 +659,8 @@ TEST(WorldEdgeDropTest, AnItemLetGoAcrossTheWorldsEdgeEndsWholeWithinIt) {
         {"its middle on the edge", -11.11f, -10.661f},
         {"whole within the edge: where it was let go", -10.5f, -10.5f},
         {"in the middle", 3.0f, 3.0f},
-        {"its middle beyond the edge, over nothing: back home", -11.5f, 0.0f},
+        {"its middle beyond the edge, a side still over the world", -11.5f, -10.661f},
+        {"wholly beyond the edge, over nothing: back home", -12.0f, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
