@@ -25,6 +25,16 @@ namespace {
 
 using namespace testing_support;
 
+// The timed part: the draw list of the world as its first frame left it.
+void timeDrawList(benchmark::State& state, TestWorld& world) {
+    DrawList list;
+    for (auto _ : state) {
+        buildDrawList(world.engine(), list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["commands"] = double(list.commands.size());
+}
+
 void buildDrawListOf500Sprites(benchmark::State& state) {
     TestWorld world;
     GameObject& camera = world.create("Main Camera");
@@ -41,12 +51,7 @@ void buildDrawListOf500Sprites(benchmark::State& state) {
         renderer.sortingOrder = (i * 37) % 50;
     }
     world.step();
-    DrawList list;
-    for (auto _ : state) {
-        buildDrawList(world.engine(), list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
-    state.counters["commands"] = double(list.commands.size());
+    timeDrawList(state, world);
 }
 BENCHMARK(buildDrawListOf500Sprites)->Unit(benchmark::kMicrosecond);
 
@@ -54,12 +59,7 @@ void buildDrawListOfFarmHouse(benchmark::State& state) {
     TestWorld world;
     world.engine().openScene("4.FarmHouseScene");
     world.step();
-    DrawList list;
-    for (auto _ : state) {
-        buildDrawList(world.engine(), list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
-    state.counters["commands"] = double(list.commands.size());
+    timeDrawList(state, world);
 }
 BENCHMARK(buildDrawListOfFarmHouse)->Unit(benchmark::kMicrosecond);
 
