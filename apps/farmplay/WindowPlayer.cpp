@@ -72,7 +72,10 @@ class Player {
 public:
     Player(GameSession& session, farmsdl::Window& window)
         : session_(session), engine_(session.engine()), window_(window),
-          drawer_(window.renderer(), engine_.log()) {}
+          drawer_(window.renderer(), engine_.log()) {
+        if (const auto rasters = farmsdl::RasterStore::folderUnder(engine_.dataFolder()))
+            drawer_.pictures().keepRastersIn(*rasters);
+    }
 
     void matchSizes() {
         const farmsdl::Size points = window_.size(), pixels = window_.outputSize();

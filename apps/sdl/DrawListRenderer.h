@@ -26,6 +26,7 @@ public:
     void draw(const platform::DrawList& list);
 
     const PictureCache& pictures() const { return pictures_; }
+    PictureCache& pictures() { return pictures_; }
     const TextCache& texts() const { return texts_; }
 
 private:

@@ -1,5 +1,7 @@
 #include "PictureCache.h"
 
+#include "platform/base/FileRead.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -80,12 +82,19 @@ SDL_Surface* argbOf(const SDL_Surface& abgr) {
 PictureCache::PictureCache(SDL_Renderer& renderer, platform::Log& log) : renderer_(renderer), log_(log) {}
 
 PictureCache::~PictureCache() {
+    if (store_)
+        store_->trim();
     for (auto& [key, picture] : pictures_)
         if (picture.texture)
             SDL_DestroyTexture(picture.texture);
     for (auto& [id, upload] : uploads_)
         if (upload.picture.texture)
             SDL_DestroyTexture(upload.picture.texture);
+}
+
+void PictureCache::keepRastersIn(const std::filesystem::path& folder) {
+    store_.emplace(folder);
+    store_->trim();
 }
 
 void PictureCache::endFrame() {
@@ -205,7 +214,7 @@ void PictureCache::prepare(const platform::DrawList& list) {
     std::vector<std::size_t> done;
     const auto rasterise = [&](std::size_t i) {
         try {
-            jobs[i].raster = rasteriseSvg(jobs[i].key.first, jobs[i].size);
+            jobs[i].raster = rasteriseSvg(jobs[i].key.first, jobs[i].size, store_ ? &*store_ : nullptr);
         } catch (...) {
             // Left to be made when it is drawn.
         }
@@ -283,9 +292,25 @@ std::pair<int, int> PictureCache::svgSize(const platform::Sprite& sprite, float 
             std::max(1, static_cast<int>(std::ceil(wanted.y * fit)))};
 }
 
-PictureCache::Raster PictureCache::rasteriseSvg(const std::string& file, std::pair<int, int> size) {
+PictureCache::Raster PictureCache::rasteriseSvg(const std::string& file, std::pair<int, int> size,
+                                                const RasterStore* store) {
     Raster raster;
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    // Art too large or not a plain file is read as it always was, and never kept.
+    std::string unread;
+    const std::optional<std::string> bytes =
+        store ? platform::readRegularFile(file, platform::mebibytes(64), unread) : std::nullopt;
+    std::optional<RasterStore::Key> key;
+    if (bytes) {
+        key = RasterStore::keyOf(*bytes, size);
+        if (auto found = store->find(*key)) {
+            raster.surface.reset(found->surface);
+            raster.opaque = found->opaque;
+            raster.ready = true;
+            return raster;
+        }
+    }
+    SDL_RWops* stream = bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                              : SDL_RWFromFile(file.c_str(), "rb");
     if (!stream) {
         raster.error = SDL_GetError();
         return raster;
@@ -301,6 +326,9 @@ PictureCache::Raster PictureCache::rasteriseSvg(const std::string& file, std::pa
             raster.surface.reset(argb);
             raster.opaque = makeOpaque(*argb);
             raster.ready = true;
+            // Kept at the size asked for only: a surface of another size is not what the key names.
+            if (key && argb->w == size.first && argb->h == size.second)
+                store->keep(*key, *argb, raster.opaque);
         }
     return raster;
 }
@@ -308,7 +336,7 @@ PictureCache::Raster PictureCache::rasteriseSvg(const std::string& file, std::pa
 PictureCache::Raster PictureCache::loaded(const std::string& file, const platform::Sprite& sprite, bool svg,
                                           int step) const {
     if (svg)
-        return rasteriseSvg(file, svgSize(sprite, scaleOf(step)));
+        return rasteriseSvg(file, svgSize(sprite, scaleOf(step)), store_ ? &*store_ : nullptr);
     Raster raster;
     raster.surface.reset(IMG_Load(file.c_str()));
     if (!raster.surface)

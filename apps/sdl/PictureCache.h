@@ -5,15 +5,20 @@
 // once and then drawn as nothing. Pictures without a see-through pixel are marked opaque, so
 // that they can be copied instead of blended. Pixels made at run time (a sprite's texture) are
 // uploaded once per revision and let go once their texture is gone. The vector art a frame
-// needs anew is rasterised side by side before the frame is drawn.
+// needs anew is rasterised side by side before the frame is drawn, and may be kept on disk for
+// the next run.
+
+#include "RasterStore.h"
 
 #include "platform/base/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -50,6 +55,9 @@ public:
     std::size_t size() const { return pictures_.size(); }
     std::size_t uploads() const { return uploads_.size(); }
 
+    // Vector art is looked for in `folder` before it is rasterised, and kept there after.
+    void keepRastersIn(const std::filesystem::path& folder);
+
     // Once a frame: the uploads of textures no one holds any more go.
     void endFrame();
 
@@ -74,7 +82,7 @@ private:
     // Width and height of vector art rasterised at `scale`, within the renderer's largest texture.
     std::pair<int, int> svgSize(const platform::Sprite& sprite, float scale) const;
     // Reads and rasterises on whichever thread calls it: no renderer, only a new surface.
-    static Raster rasteriseSvg(const std::string& file, std::pair<int, int> size);
+    static Raster rasteriseSvg(const std::string& file, std::pair<int, int> size, const RasterStore* store);
     Raster loaded(const std::string& file, const platform::Sprite& sprite, bool svg, int step) const;
     Picture textureOf(const Raster& raster);
     Picture made(const platform::Sprite& sprite, Raster raster);
@@ -86,6 +94,7 @@ private:
     std::map<std::pair<std::string, int>, Picture> pictures_; // by (file, step)
     std::map<std::pair<std::string, int>, Raster> rasters_;   // made ahead of their first use
     std::map<std::uint64_t, Upload> uploads_;                 // by texture id
+    std::optional<RasterStore> store_;
 };
 
 } // namespace farmsdl

@@ -23,6 +23,7 @@
 #include "props/StateChangerObject.h"
 #include "props/SwitcherObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,7 +32,6 @@
 #include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace farm {
 
@@ -301,6 +301,36 @@ void RestoreItemStates(const std::vector<Ref<Interactable>>& items, const MyLeve
     }
 }
 
+// Where each live object first stands in a list, by its id's slot: no hashing and no allocation
+// per object, so a save of many objects costs one pass to build this and one to read it.
+class ListedIndex {
+public:
+    explicit ListedIndex(const std::vector<Ref<Transform>>& objects) {
+        std::uint32_t largest = 0;
+        for (const Ref<Transform>& object : objects)
+            largest = std::max(largest, object.id().index);
+        slots_.resize(std::size_t{largest} + 1);
+        for (std::size_t k = objects.size(); k-- > 0;)
+            if (const Transform* listed = objects[k].get())
+                slots_[listed->objectId().index] = {listed->objectId().generation,
+                                                    static_cast<std::int32_t>(k)};
+    }
+
+    std::int32_t find(ObjectId id, std::int32_t absent) const {
+        if (id.index >= slots_.size())
+            return absent;
+        const Slot& slot = slots_[id.index];
+        return slot.at >= 0 && slot.generation == id.generation ? slot.at : absent;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t generation = 0;
+        std::int32_t at = -1;
+    };
+    std::vector<Slot> slots_;
+};
+
 // Whether the item sits on the area itself or on one of its points.
 bool IsPlacedOn(const PlacingObjectData& area, const Interactable& item) {
     const Transform* parent = item.transform().parent();
@@ -384,7 +414,7 @@ void StateSaverAndLoader::SaveTheState() {
                      lengthOf(arrayOfStateChangerObjects));
     if (CharacterBarController* bar = CharacterBarController::instance.get())
         bar->ClosePanel();
-    for (LockerObject* locker : engine().findObjectsOfType<LockerObject>())
+    for (LockerObject* locker : engine().roster().active<LockerObject>())
         locker->LockObjects();
     GatherTheState(data);
 
@@ -396,13 +426,9 @@ void StateSaverAndLoader::SaveTheState() {
 }
 
 void StateSaverAndLoader::GatherTheState(MyLevelData& data) const {
-    std::unordered_map<const Transform*, std::int32_t> firstIndex;
-    for (std::size_t k = arrayOfAllObjects.size(); k-- > 0;)
-        if (const Transform* listed = arrayOfAllObjects[k].get())
-            firstIndex[listed] = static_cast<std::int32_t>(k);
+    const ListedIndex firstIndex(arrayOfAllObjects);
     const auto indexOf = [&firstIndex](const Transform* target, std::int32_t absent) {
-        const auto found = target ? firstIndex.find(target) : firstIndex.end();
-        return found == firstIndex.end() ? absent : found->second;
+        return target ? firstIndex.find(target->objectId(), absent) : absent;
     };
     for (std::size_t k = 0; k < arrayOfAllObjects.size(); ++k) {
         const Transform* object = arrayOfAllObjects[k].get();

@@ -16,6 +16,7 @@
 #include "platform/scene/Guard.h"
 #include "platform/scene/MethodArgument.h"
 #include "platform/scene/OrderedList.h"
+#include "platform/scene/Roster.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/RoutineScheduler.h"
 #include "platform/time/Time.h"
@@ -139,6 +140,8 @@ public:
         auto found = findObjectsOfType<T>(includeInactive);
         return found.empty() ? nullptr : found.front();
     }
+    // The components of the kinds that enrol themselves, to find without a search.
+    Roster& roster() { return roster_; }
     // Objects switched on in the hierarchy with this tag.
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
     GameObject* findWithTag(std::string_view tag) const;
@@ -210,6 +213,7 @@ private:
     std::vector<ObjectId> startQueue_;
     OrderedList<Camera, &Component::kindSlot_> cameras_;
     OrderedList<Renderer, &Component::kindSlot_> renderers_;
+    Roster roster_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::optional<std::string> pendingScene_;

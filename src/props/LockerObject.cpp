@@ -47,6 +47,10 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 
 } // namespace
 
+void LockerObject::awake() {
+    engine().roster().enrol(*this);
+}
+
 void LockerObject::onEnable() {
     if (!isWorkingIndependently)
         return;

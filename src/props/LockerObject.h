@@ -54,6 +54,8 @@ public:
     void LockObjects();
 
 protected:
+    // Enrols with the engine's roster: a save locks every locker without a search of the scenes.
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
     void start() override;

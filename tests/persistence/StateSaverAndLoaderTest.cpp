@@ -154,6 +154,39 @@ TEST_F(SaverTest, TheHierarchyNamesParentsByTheirFirstIndexInTheList) {
     EXPECT_THAT(data.arrayOfGeneratorObjectUsed, ElementsAre(0));
 }
 
+// A listed object that is gone names nothing, even when a new object has taken its place.
+TEST_F(SaverTest, TheHierarchyNamesNoObjectThatTookAGoneOnesPlace) {
+    Transform& stool = room.stage.transform("Room/Stool");
+    stool.detachFromParent();
+    room.stage.world.engine().destroy(room.stage.object("Room"));
+    room.stage.world.step();
+    stool.setParent(&room.stage.world.create("New Room").transform());
+    room.stage.transform("Cup").setParent(&room.stage.transform("Nest"));
+    room.saver().SaveTheState();
+    const auto& saved = room.saved().arrayOfStructure;
+    ASSERT_EQ(saved.size(), 11u);
+    const std::vector<std::pair<int, int>> expected = {{0, 9}, {2, -1}, {3, -1}, {0, 9}};
+    const std::size_t entries[] = {0, 2, 3, 10};
+    for (std::size_t e = 0; e < expected.size(); ++e) {
+        EXPECT_EQ(saved[entries[e]].childIndex, expected[e].first) << entries[e];
+        EXPECT_EQ(saved[entries[e]].parentIndex, expected[e].second) << entries[e];
+    }
+}
+
+// Only the lockers switched on at the save lock their items, whenever they woke.
+TEST_F(SaverTest, ASaveLocksTheLockersThatAreSwitchedOn) {
+    auto& cupboard = room.stage.get<farm::LockerObject>("Cupboard");
+    cupboard.OpenTheLocker();
+    cupboard.gameObject().setActive(false);
+    room.saver().SaveTheState();
+    EXPECT_TRUE(room.item(Spoon).isAllowToDrag) << "switched off, the cupboard locks nothing";
+
+    cupboard.gameObject().setActive(true);
+    room.saver().SaveTheState();
+    EXPECT_FALSE(room.item(Spoon).isAllowToDrag);
+    EXPECT_FALSE(room.saved().arrayOfIsAllowToDrag[Spoon]);
+}
+
 TEST_F(SaverTest, SavedOrdersComeBackAsTheyWereOverEveryVisit) {
     room.item(Hat).ChangeMySortingOrderAccordingToPlace(12, "Default");
     for (int visit = 1; visit <= 3; ++visit) {
