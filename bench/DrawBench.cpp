@@ -1,6 +1,7 @@
 // What a frame's picture costs: building the sorted draw list for 500 sprites (goal: under
 // 0.1 ms) and drawing a whole 1280 x 720 scene with SDL's software renderer into memory, the
-// slowest way the game draws (goal: well under the 16.7 ms of a 60 Hz frame).
+// slowest way the game draws (goal: well under the 16.7 ms of a 60 Hz frame). The draw list of
+// the farm house, its room and its buttons: goal under 5 µs.
 
 #include "TestWorld.h"
 
@@ -24,6 +25,16 @@ namespace {
 
 using namespace testing_support;
 
+// The timed part: the draw list of the world as its first frame left it.
+void timeDrawList(benchmark::State& state, TestWorld& world) {
+    DrawList list;
+    for (auto _ : state) {
+        buildDrawList(world.engine(), list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["commands"] = double(list.commands.size());
+}
+
 void buildDrawListOf500Sprites(benchmark::State& state) {
     TestWorld world;
     GameObject& camera = world.create("Main Camera");
@@ -40,14 +51,17 @@ void buildDrawListOf500Sprites(benchmark::State& state) {
         renderer.sortingOrder = (i * 37) % 50;
     }
     world.step();
-    DrawList list;
-    for (auto _ : state) {
-        buildDrawList(world.engine(), list);
-        benchmark::DoNotOptimize(list.vertices.data());
-    }
-    state.counters["commands"] = double(list.commands.size());
+    timeDrawList(state, world);
 }
 BENCHMARK(buildDrawListOf500Sprites)->Unit(benchmark::kMicrosecond);
+
+void buildDrawListOfFarmHouse(benchmark::State& state) {
+    TestWorld world;
+    world.engine().openScene("4.FarmHouseScene");
+    world.step();
+    timeDrawList(state, world);
+}
+BENCHMARK(buildDrawListOfFarmHouse)->Unit(benchmark::kMicrosecond);
 
 // The crop field, or the sandbox where the crop field is not made yet.
 void drawSceneOffscreen(benchmark::State& state) {

@@ -4,10 +4,13 @@
 // the cost grows in step with the objects. Also a frame where nothing happens, with 1,000 to
 // 100,000 sprites that each have a collider and no behaviour: under 5 µs at 10,000, and in step
 // with the objects up to 100,000.
+// And what a touch adds to a frame there: a frame with a finger pressing, dragging a field
+// and lifting, beside an idle frame. The goal: within 0.1 ms of the idle frame at 100,000.
 
 #include "TestWorld.h"
 
 #include "platform/FrameDrawing.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/scene/GameObject.h"
 
@@ -72,6 +75,16 @@ std::string farmSceneText(int objects) {
                                    R"(, "children": [)" + rows + "]");
     }
     return out + "]}";
+}
+
+// The mixed scene with a home button in the top left corner, as every farm scene has one.
+std::string farmSceneWithButtonText(int objects) {
+    std::string text = farmSceneText(objects);
+    text.resize(text.size() - 2);
+    return text + R"(, {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Home", "components": [
+            {"type": "UiRect", "anchor": [0, 1], "pivot": [0, 1], "size": [160, 160]},
+            {"type": "UiImage"}, {"type": "UiButton"}]}]}]})";
 }
 
 // Sprites side by side: each a root, or all children of one parent.
@@ -203,6 +216,39 @@ void idleFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Steps of the running scene with the button; the draw list has its own timings.
+// With a touch, the frames go round: press, drag twice, lift; the pressed field follows the
+// finger and each drag asks the physics what lies under it, as a drop does.
+void frameAtScale(benchmark::State& state) {
+    const bool touched = state.range(0) != 0;
+    Launch launch = running(farmSceneWithButtonText(int(state.range(1))));
+    Engine& engine = launch.world->engine();
+    Input& input = launch.world->input();
+    Transform& field = launch.world->find("Field 0")->transform();
+    int frame = 0;
+    for (auto _ : state) {
+        if (touched) {
+            const Vec2 at{400.0f + float(frame % 4) * 10.0f, 300.0f};
+            switch (frame++ % 4) {
+            case 0:
+                input.touchDown(0, at);
+                break;
+            case 3:
+                input.touchUp(0, at);
+                break;
+            default:
+                input.touchMove(0, at);
+                field.setLocalPosition(field.localPosition() + Vec3(0.01f, 0.0f, 0.0f));
+                break;
+            }
+        }
+        launch.world->step();
+        if (touched)
+            benchmark::DoNotOptimize(engine.physics().overlapPointAll({0.0f, 0.0f}));
+    }
+    state.SetLabel(touched ? "moving touch" : "idle");
+}
+
 constexpr int small = 10000;
 constexpr int large = 100000;
 
@@ -211,6 +257,7 @@ BENCHMARK(firstFrame)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::
 BENCHMARK(switchSceneAway)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(quitWithSceneOpen)->Arg(small)->Arg(large)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(idleFrame)->Arg(1000)->Arg(small)->Arg(large)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameAtScale)->ArgsProduct({{0, 1}, {small, large}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(destroyInOneFrame)
     ->ArgsProduct({{int(Doomed::EachRoot), int(Doomed::EachSibling), int(Doomed::TheirParent)},
                    {small, large}})

@@ -258,7 +258,7 @@ void Builder::ui() {
         return;
     // A button that cannot be pressed shows it by greying its image.
     const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
-    for (const Canvas* canvas : engine_.findObjectsOfType<Canvas>()) {
+    for (const Canvas* canvas : engine_.uiSystem().canvases()) {
         for (Component* widget : canvas->getComponentsInChildren<Component>()) {
             const auto* rect = widget->getComponent<UiRect>();
             if (!rect || !widget->isActiveAndEnabled())

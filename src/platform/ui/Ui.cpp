@@ -5,13 +5,21 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace platform {
 
 float Canvas::scaleFactor() const {
     const Screen& screen = engine().screen();
     return referenceResolution.y > 0.0f ? float(screen.height) / referenceResolution.y : 1.0f;
+}
+
+void Canvas::awake() {
+    engine().uiSystem().add(*this);
 }
 
 float UiRect::scaleFactor() const {
@@ -57,7 +65,51 @@ void UiButton::click() {
 }
 
 void UiSystem::add(Component& widget) { widgets_.add(widget); }
-void UiSystem::remove(Component& widget) { widgets_.remove(widget); }
+void UiSystem::remove(Component& widget) {
+    widgets_.remove(widget);
+    canvases_.remove(widget);
+}
+
+namespace {
+// Where a canvas stands in the walk that finds objects: its scene, then its place among its
+// siblings at every level from the root down, then among the canvases of its object. The walk
+// takes an object's own components before its children's, so those count one up from a 0.
+std::vector<std::size_t> walkPlace(const Canvas& canvas, const Engine& engine) {
+    std::vector<std::size_t> place{0};
+    for (const Transform* at = &canvas.transform(); at; at = at->parent())
+        place.push_back(static_cast<std::size_t>(at->siblingIndex()) + 1);
+    place.push_back(&canvas.gameObject().scene() == &engine.activeScene() ? 0 : 1);
+    std::reverse(place.begin(), place.end());
+    std::size_t own = 0;
+    for (const auto& component : canvas.gameObject().components()) {
+        if (component.get() == &canvas)
+            break;
+        if (dynamic_cast<const Canvas*>(component.get()))
+            ++own;
+    }
+    place.push_back(own);
+    return place;
+}
+} // namespace
+
+std::vector<const Canvas*> UiSystem::canvases() const {
+    std::vector<std::pair<std::vector<std::size_t>, const Canvas*>> placed;
+    for (const Component* component : canvases_.items()) {
+        const GameObject& object = component->gameObject();
+        const Scene& scene = object.scene();
+        if (object.activeInHierarchy() &&
+            (&scene == &engine_.activeScene() || &scene == &engine_.persistentScene()))
+            placed.emplace_back(walkPlace(static_cast<const Canvas&>(*component), engine_),
+                                static_cast<const Canvas*>(component));
+    }
+    // A parent comes before its children, as its place is the start of theirs.
+    std::sort(placed.begin(), placed.end());
+    std::vector<const Canvas*> ordered;
+    ordered.reserve(placed.size());
+    for (const auto& entry : placed)
+        ordered.push_back(entry.second);
+    return ordered;
+}
 
 namespace {
 bool takesTouches(const Component& widget) {
@@ -74,9 +126,9 @@ bool under(const Component& widget, Vec2 screenPosition) {
 }
 
 // Every widget of every canvas in the order they are drawn: the last is on top.
-std::vector<Component*> inDrawOrder(const Engine& engine) {
+std::vector<Component*> inDrawOrder(const UiSystem& ui) {
     std::vector<Component*> ordered;
-    for (const Canvas* canvas : engine.findObjectsOfType<Canvas>())
+    for (const Canvas* canvas : ui.canvases())
         for (Component* widget : canvas->getComponentsInChildren<Component>())
             if (dynamic_cast<UiImage*>(widget) || dynamic_cast<UiText*>(widget) || dynamic_cast<UiButton*>(widget))
                 ordered.push_back(widget);
@@ -94,7 +146,7 @@ bool UiSystem::widgetUnder(Vec2 screenPosition) const {
 }
 
 UiButton* UiSystem::buttonUnder(Vec2 screenPosition) const {
-    const std::vector<Component*> ordered = inDrawOrder(engine_);
+    const std::vector<Component*> ordered = inDrawOrder(*this);
     for (auto widget = ordered.rbegin(); widget != ordered.rend(); ++widget) {
         if (!(*widget)->isActiveAndEnabled() || !takesTouches(**widget) || !under(**widget, screenPosition))
             continue;

@@ -27,6 +27,10 @@ public:
 
     // Screen pixels per reference pixel: the UI keeps its height when the window changes.
     float scaleFactor() const;
+
+protected:
+    // Known to the UI from its waking to its end, so finding the canvases walks no scene.
+    void awake() override;
 };
 
 class UiRect final : public Component {
@@ -131,6 +135,11 @@ public:
     void remove(Component& widget);
     const std::vector<Component*>& widgets() const { return widgets_.items(); }
 
+    void add(Canvas& canvas) { canvases_.add(canvas); }
+    // The canvases on objects switched on in the active scene, then the persistent one, in the
+    // order of a walk of their objects depth first: the last drawn is on top.
+    std::vector<const Canvas*> canvases() const;
+
 private:
     UiButton* buttonUnder(Vec2 screenPosition) const;
     const GameObject* topPopup() const;
@@ -138,6 +147,7 @@ private:
     Engine& engine_;
     std::vector<Ref<GameObject>> popups_; // in the order shown
     OrderedList<Component, &Component::kindSlot_> widgets_;
+    OrderedList<Component, &Component::kindSlot_> canvases_; // a canvas is never a widget
     Ref<UiButton> pressed_;
     Ref<UiButton> selected_;
     bool selectedAtPress_ = false;
