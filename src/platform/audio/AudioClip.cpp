@@ -107,14 +107,10 @@ std::optional<float> oggLength(std::ifstream& in, std::string& problem) {
 } // namespace
 
 std::optional<float> readAudioLength(const std::filesystem::path& file, std::string& problem) {
-    problem = regularFileProblem(file, maximumSoundFileBytes);
-    if (!problem.empty())
+    auto opened = openRegularFile(file, maximumSoundFileBytes, problem);
+    if (!opened)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "cannot be opened";
-        return std::nullopt;
-    }
+    std::ifstream& in = *opened;
     char magic[4] = {};
     in.read(magic, 4);
     in.seekg(0);

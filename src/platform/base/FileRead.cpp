@@ -23,8 +23,8 @@ std::string regularFileProblem(const std::filesystem::path& file, std::uintmax_t
     return {};
 }
 
-std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maximumBytes,
-                                           std::string& problem) {
+std::optional<std::ifstream> openRegularFile(const std::filesystem::path& file, std::uintmax_t maximumBytes,
+                                             std::string& problem) {
     problem = regularFileProblem(file, maximumBytes);
     if (!problem.empty())
         return std::nullopt;
@@ -33,6 +33,15 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& file, st
         problem = "cannot be opened";
         return std::nullopt;
     }
+    return in;
+}
+
+std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maximumBytes,
+                                           std::string& problem) {
+    auto opened = openRegularFile(file, maximumBytes, problem);
+    if (!opened)
+        return std::nullopt;
+    std::ifstream& in = *opened;
     // One byte past the limit tells a file that grew since it was looked at.
     std::string text;
     char buffer[65536];

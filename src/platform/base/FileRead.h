@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ constexpr std::uintmax_t mebibytes(std::uintmax_t count) {
 // Empty if the file (or what a link names) is a regular file of at most maximumBytes; otherwise
 // what is wrong with it, to follow the file's name in an error line.
 std::string regularFileProblem(const std::filesystem::path& file, std::uintmax_t maximumBytes);
+
+// The file opened for reading in binary, or nothing with the problem set as regularFileProblem
+// does (or "cannot be opened" when the open itself fails).
+std::optional<std::ifstream> openRegularFile(const std::filesystem::path& file, std::uintmax_t maximumBytes,
+                                             std::string& problem);
 
 // The whole file, or nothing with the problem set as regularFileProblem does.
 std::optional<std::string> readRegularFile(const std::filesystem::path& file, std::uintmax_t maximumBytes,

@@ -133,14 +133,10 @@ std::optional<Vec2> svgSize(const std::string& text) {
 
 std::optional<Vec2> readImageSize(const std::filesystem::path& file, std::string& problem) {
     // Pictures have no limit of bytes: their size in pixels is what the renderer bounds.
-    problem = regularFileProblem(file, std::numeric_limits<std::uintmax_t>::max());
-    if (!problem.empty())
+    auto opened = openRegularFile(file, std::numeric_limits<std::uintmax_t>::max(), problem);
+    if (!opened)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problem = "cannot be opened";
-        return std::nullopt;
-    }
+    std::ifstream& in = *opened;
     // Both formats state their size near the start.
     std::string head(8192, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
