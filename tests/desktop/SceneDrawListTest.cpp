@@ -59,8 +59,9 @@ std::string commandLines(const DrawList& list) {
                 << numbers({command.color.r, command.color.g, command.color.b, command.color.a}) << "\n";
             continue;
         }
-        const std::string picture =
-            !command.sprite ? "flat" : command.sprite->file.empty() ? "pixels" : command.sprite->file.filename().string();
+        const std::string picture = !command.sprite             ? "flat"
+                                    : command.sprite->file.empty() ? "pixels"
+                                                                   : command.sprite->file.filename().string();
         Vec2 low(0.0f), high(0.0f);
         for (std::uint32_t v = 0; v < command.vertexCount; ++v) {
             const Vec2 at = list.vertices[command.firstVertex + v].position;
