@@ -8,18 +8,21 @@
 #include "platform/content/ContentError.h"
 #include "platform/scene/GameObject.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace testing_support;
+using testing::HasSubstr;
 
 Vec2 flat(const Transform& transform) {
     return Vec2(transform.worldPosition());
@@ -137,8 +140,10 @@ const IkReach ikReachable[] = {
      .iterations = 200},
 };
 
-TEST(CCDSolver2DTest, AReachableTargetIsReachedWithinTheTolerance) {
-    for (const IkReach& c : ikReachable) {
+// Each row's limb solved once from its start, its links checked, then what the row shows.
+void solveIkRows(std::span<const IkReach> rows,
+                 const std::function<void(const IkReach&, const IkLimb&)>& check) {
+    for (const IkReach& c : rows) {
         SCOPED_TRACE(c.what);
         TestWorld world;
         IkLimb limb(world, c.lengths, c.shoulderAt, c.shoulderDegrees, c.shoulderScale);
@@ -148,11 +153,17 @@ TEST(CCDSolver2DTest, AReachableTargetIsReachedWithinTheTolerance) {
         limb.aimAt(c.target);
         const std::vector<Vec2> before = limb.points();
         limb.chain.solve();
-        EXPECT_LE(limb.tipMiss(), c.tolerance * 1.001f);
         expectLinksKept(before, limb.points());
+        check(c, limb);
+    }
+}
+
+TEST(CCDSolver2DTest, AReachableTargetIsReachedWithinTheTolerance) {
+    solveIkRows(ikReachable, [](const IkReach& c, const IkLimb& limb) {
+        EXPECT_LE(limb.tipMiss(), c.tolerance * 1.001f);
         for (const Transform* bone : limb.bones)
             expectNear(bone->localEulerAngles(), {0, 0, bone->localEulerAngles().z}, "turned about z only");
-    }
+    });
 }
 
 // Every joint and the tip on the ray from the root toward the target, the tip as far out as the
@@ -184,18 +195,10 @@ const IkReach ikOutOfReach[] = {
 };
 
 TEST(CCDSolver2DTest, ATargetOutOfReachLeavesTheChainStretchedStraightTowardIt) {
-    for (const IkReach& c : ikOutOfReach) {
-        SCOPED_TRACE(c.what);
-        TestWorld world;
-        IkLimb limb(world, c.lengths, c.shoulderAt, c.shoulderDegrees, c.shoulderScale);
-        limb.bendTo(c.startDegrees);
-        limb.aimAt(c.target);
-        const std::vector<Vec2> before = limb.points();
-        limb.chain.solve();
+    solveIkRows(ikOutOfReach, [](const IkReach& c, const IkLimb& limb) {
         const float reach = std::accumulate(c.lengths.begin(), c.lengths.end(), 0.0f) * c.shoulderScale.x;
         expectStraightToward(limb, c.target, reach);
-        expectLinksKept(before, limb.points());
-    }
+    });
 }
 
 TEST(CCDSolver2DTest, EachSweepTurnsTheBonesFromTheTipToTheRoot) {
@@ -313,6 +316,10 @@ const IkBreak ikBreaks[] = {
     {"the last bone destroyed, and the tip with it",
      [](TestWorld& world, IkLimb& limb) {
          world.engine().destroyImmediate(limb.bones.back()->gameObject());
+     }},
+    {"a target at no number",
+     [](TestWorld&, IkLimb& limb) {
+         limb.target.setLocalPosition({std::nanf(""), 1, 0});
      }},
     {"a bone taken out of the list", [](TestWorld&, IkLimb& limb) { limb.chain.bones[1] = nullptr; }},
     {"no bones", [](TestWorld&, IkLimb& limb) { limb.chain.bones.clear(); }},
@@ -580,13 +587,11 @@ TEST(CCDSolver2DTest, ABadChainFailsTheLoadNamingTheField) {
             world.openSceneText(scene, "arm.json");
             ADD_FAILURE() << "loaded";
         } catch (const ContentError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find("arm.json"), std::string::npos) << message;
-            EXPECT_NE(message.find("object \"Arm\""), std::string::npos) << message;
-            EXPECT_NE(message.find("field \"" + std::string(c.field) + "\""), std::string::npos) << message;
-            EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+            EXPECT_THAT(error.what(), HasSubstr("arm.json: object \"Arm\""));
+            EXPECT_THAT(error.what(), HasSubstr("CCDSolver2D, field \"" + std::string(c.field) + "\": "));
+            EXPECT_THAT(error.what(), HasSubstr(c.problem));
         }
-        EXPECT_EQ(world.find("Arm"), nullptr);
+        EXPECT_TRUE(world.scene().roots().empty()) << "nothing half-built stays behind";
     }
 }
 
