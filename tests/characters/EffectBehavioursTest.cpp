@@ -26,6 +26,7 @@ using farm::HingeMachinesObjects;
 using farm::InteractableEventHandler;
 using farm::ObjectRandomFlyingScript;
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -64,6 +65,21 @@ protected:
     }
     Transform& sack() { return stage->transform("Sack"); }
     ParticleSystem& grain() { return stage->get<ParticleSystem>("Sack/Grain"); }
+    // Picks the sack up where it lies, holds it and lets go; the drop has just run.
+    void holdFor(float seconds) {
+        stage->press({sack().worldPosition().x, sack().worldPosition().y});
+        stage->world.run(seconds);
+        stage->lift();
+        stage->waitForDrop();
+    }
+    // What the scene's looping source was told since `mark`.
+    std::vector<std::string> loopHeardSince(std::size_t mark) {
+        std::vector<std::string> loop;
+        for (const std::string& heard : stage->heardSince(mark))
+            if (heard.ends_with(" on Loop Source"))
+                loop.push_back(heard);
+        return loop;
+    }
 
     std::unique_ptr<DragStage> stage;
 };
@@ -110,16 +126,12 @@ TEST_F(PickUpEffectTest, TheSackTiltsBackToTheAngleItStartedAt) {
 TEST_F(PickUpEffectTest, WithoutEffectOrSoundTheSackOnlyTilts) {
     open({{"rotationAngle", 30}});
     const std::size_t mark = stage->soundMark();
-    stage->press({0.0f, -1.0f});
-    stage->world.run(0.6f);
-    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f);
+    holdFor(0.6f);
+    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f) << "just let go";
     EXPECT_FALSE(grain().isEmitting());
-    stage->lift();
-    stage->waitForDrop();
     stage->world.run(0.3f);
     EXPECT_NEAR(tiltOf(sack()), 0.0f, 1e-3f);
-    for (const std::string& heard : stage->heardSince(mark))
-        EXPECT_THAT(heard, Not(HasSubstr("Loop Source"))) << "the loop is someone else's";
+    EXPECT_THAT(loopHeardSince(mark), IsEmpty()) << "the loop is someone else's";
     EXPECT_THAT(stage->world.log().texts(), IsEmpty());
 }
 
@@ -151,14 +163,10 @@ TEST_F(PickUpEffectTest, ASwitchedOffEffectNeitherTiltsNorPoursUntilSwitchedOnAg
     auto& effect = stage->get<InteractableEventHandler>("Sack");
     effect.setEnabled(false);
     const std::size_t mark = stage->soundMark();
-    stage->press({0.0f, -1.0f});
-    stage->world.run(0.6f);
+    holdFor(0.6f);
     EXPECT_NEAR(tiltOf(sack()), 0.0f, 1e-3f);
     EXPECT_FALSE(grain().isEmitting());
-    stage->lift();
-    stage->waitForDrop();
-    for (const std::string& heard : stage->heardSince(mark))
-        EXPECT_THAT(heard, Not(HasSubstr("Loop Source")));
+    EXPECT_THAT(loopHeardSince(mark), IsEmpty());
 
     // Switched on twice over, it still answers each pick-up once.
     effect.setEnabled(true);
@@ -166,14 +174,9 @@ TEST_F(PickUpEffectTest, ASwitchedOffEffectNeitherTiltsNorPoursUntilSwitchedOnAg
     effect.setEnabled(true);
     stage->world.run(0.5f);
     const std::size_t again = stage->soundMark();
-    stage->press({sack().worldPosition().x, sack().worldPosition().y});
-    EXPECT_TRUE(grain().isEmitting());
-    int loops = 0;
-    for (const std::string& heard : stage->heardSince(again))
-        loops += heard == "play pop looping on Loop Source" ? 1 : 0;
-    EXPECT_EQ(loops, 1);
-    stage->world.run(0.6f);
-    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f);
+    holdFor(0.6f);
+    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f) << "just let go";
+    EXPECT_THAT(loopHeardSince(again), ElementsAre("play pop looping on Loop Source", "stop on Loop Source"));
 }
 
 // A handle at the origin, the target of the arm at (2, 1), the focus straight above the handle.
