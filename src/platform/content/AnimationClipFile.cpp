@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <sstream>
 #include <utility>
 
 namespace platform {
