@@ -135,8 +135,8 @@ TEST_F(PickUpEffectTest, WithoutEffectOrSoundTheSackOnlyTilts) {
     EXPECT_THAT(stage->world.log().texts(), IsEmpty());
 }
 
-// The tilt is left running: the tilt back, made later, wins while both run, and the tilt has the
-// last frames to itself once the tilt back is over.
+// Left running, the tilt would have the last frames to itself once the tilt back is over and
+// leave the sack tilted where it was put down: the tilt back ends it.
 TEST_F(PickUpEffectTest, ALetGoDuringTheTiltTurnsBackAtOnce) {
     open(pouringSack);
     stage->press({0.0f, -1.0f});
@@ -155,7 +155,7 @@ TEST_F(PickUpEffectTest, ALetGoDuringTheTiltTurnsBackAtOnce) {
     }
     EXPECT_NEAR(lowest, 0.0f, 1e-3f);
     stage->world.run(0.5f);
-    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f);
+    EXPECT_NEAR(tiltOf(sack()), 0.0f, 1e-3f) << "upright where it was let go";
 }
 
 TEST_F(PickUpEffectTest, ASwitchedOffEffectNeitherTiltsNorPoursUntilSwitchedOnAgain) {
