@@ -63,13 +63,26 @@ public:
                                            "); sounds are recorded, not played");
         session.playThrough(speakers_.get());
     }
-    ~SpeakerChoice() { session_.playThrough(nullptr); }
+    ~SpeakerChoice() {
+        if (closing_.joinable())
+            closing_.join();
+        session_.playThrough(nullptr);
+    }
     SpeakerChoice(const SpeakerChoice&) = delete;
     SpeakerChoice& operator=(const SpeakerChoice&) = delete;
+
+    // The rest of the run's sounds are recorded, and the speakers close on a thread of their own:
+    // closing waits for the device's last buffers to play out, while the window can close too.
+    void closeAside() {
+        session_.playThrough(nullptr);
+        if (speakers_)
+            closing_ = std::thread([speakers = std::move(speakers_)]() mutable { speakers.reset(); });
+    }
 
 private:
     GameSession& session_;
     std::unique_ptr<farmsdl::MixerAudio> speakers_;
+    std::thread closing_;
 };
 
 class Player {
@@ -208,12 +221,13 @@ int runWindow(const Options& options, std::ostream& errors) {
     const auto video = farmsdl::VideoSystem::start(farmsdl::VideoSystem::Mode::Display, problem);
     if (!video)
         return noDisplay(errors, problem);
+    // Before the window, so that it closes after the window has.
+    SpeakerChoice speakers(*session);
     const auto window =
         farmsdl::Window::open("Farm Playset", fitted({options.screenWidth, options.screenHeight}), problem);
     if (!window)
         return fail(errors, "the window does not open: " + problem);
 
-    SpeakerChoice speakers(*session);
     Player player(*session, *window);
     if (!player.openScene(problem))
         return fail(errors, problem);
@@ -223,6 +237,7 @@ int runWindow(const Options& options, std::ostream& errors) {
         return fail(errors, problem);
     if (options.screenshotFile && !player.saveLastFrame(*options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);
+    speakers.closeAside();
     return 0;
 }
 
