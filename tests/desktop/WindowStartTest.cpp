@@ -16,10 +16,14 @@ namespace {
 using namespace desktop_testing;
 using testing_support::TemporaryFolder;
 
+// SDL's offscreen driver loads EGL and unloads it at the end, leaving its allocations behind in a
+// library the leak checker can no longer name or be told to pass over; the window player's own
+// leaks are checked on an X display by the window player's tests.
 const ChildEnvironment offscreenWindow{{{"DISPLAY", ":offscreen"},
                                         {"SDL_VIDEODRIVER", "offscreen"},
                                         {"SDL_AUDIODRIVER", "dummy"},
-                                        {"FARMPLAY_OFFLINE", "1"}},
+                                        {"FARMPLAY_OFFLINE", "1"},
+                                        {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}},
                                        {"WAYLAND_DISPLAY"}};
 
 platform::Json dumpIn(const std::filesystem::path& file) {
