@@ -87,7 +87,7 @@ TEST_P(ComponentLookup, FindsWhatACastOfEachComponentFinds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ComponentLookup, ::testing::ValuesIn(lookupCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& each) { return each.param.name; });
 
 TEST(ComponentLookupChanges, AddedAndDestroyedComponentsAreFoundAndGone) {
     TestWorld world;
