@@ -225,6 +225,40 @@ def neigh():
     return whinny + silence(0.08) + snort
 
 
+def crow():
+    """A rooster: a short rising 'cock-a', a held 'doodle' and a long falling 'doo' at the top of his voice."""
+    def call(seconds, low, high, end, seed):
+        pitch = glide((0.0, low), (0.25, high), (0.8, high * 0.97), (1.0, end))
+        return voice(seconds, pitch, lambda p: [(1100.0, 300.0, 1.0), (2000.0, 350.0, 0.6), (3200.0, 450.0, 0.2)],
+                     harmonics=18, vibrato=(0.03, 14.0), breath=0.12, attack=0.015, release=0.08, seed=seed)
+    return (call(0.13, 520.0, 600.0, 560.0, 21) + silence(0.05) + call(0.11, 560.0, 660.0, 620.0, 22)
+            + silence(0.06) + call(0.2, 600.0, 760.0, 720.0, 23) + silence(0.04) + call(0.55, 700.0, 820.0, 520.0, 24))
+
+
+def grain_pour(seconds, seed=17):
+    """Grain running out of a sack, on a loop: a soft hiss full of tiny ticks, none cut by the loop's end."""
+    overlap = 0.05
+    count = int((seconds + overlap) * RATE)
+    samples = []
+    state = seed
+    low = 0.0
+    high = 0.0
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        low += 0.35 * (white - low)
+        high = white - low
+        samples.append(0.25 * high)
+    ticks = 60
+    for k in range(ticks):
+        tick = tone(0.012, [(2600 + 150 * (k * 7 % 9), 1.0)], decay=300)
+        start = (k * count) // ticks + (k * 53 % 17) * 11
+        for j, value in enumerate(tick):
+            if start + j < count:
+                samples[start + j] += 0.5 * value
+    return seamless(samples, overlap)
+
+
 # The farm scenes' tunes: plucked notes on a loop of whole bars. Every note is mixed in with its
 # whole tail, and a tail that runs past the loop's end comes round into its beginning, so the loop
 # has no seam. Notes are (beat, length in beats, MIDI note); soft and in the middle of the range.
@@ -315,6 +349,16 @@ def hen_shed_tune():
                 (0.5, 71), (0.5, 69), (0.5, 71), (0.5, 73), (2, 69)])
     low = bass([45, 50, 45, 52], 4, [(0, 1, 0), (2, 1, 7)])
     return looped_tune(16, 112, [(top, 0.9, 0.3, 5.0), (low, 0.5, 0.1, 3.0)])
+
+
+def hen_shed_outdoor_tune():
+    """A sunny skip in E in the hen yard: a tune that flutters up and settles, 16 beats."""
+    top = line([(0.5, 76), (0.5, 78), (1, 80), (0.5, 83), (0.5, 80), (1, 78),
+                (0.5, 76), (0.5, 75), (0.5, 73), (0.5, 75), (2, 76),
+                (0.5, 80), (0.5, 81), (1, 83), (0.5, 85), (0.5, 83), (1, 80),
+                (0.5, 78), (0.5, 80), (0.5, 78), (0.5, 75), (2, 76)])
+    low = bass([40, 45, 47, 40], 4, [(0, 1, 0), (1, 1, 7), (2, 1, 12), (3, 1, 7)])
+    return looped_tune(16, 108, [(top, 0.9, 0.25, 3.5), (low, 0.45, 0.08, 3.0)])
 
 
 def horse_stable_tune():
@@ -439,6 +483,9 @@ SOUNDS = {
     "cow-barn-music": (LOOP_LOUDNESS, cow_barn_tune),
     "hen-shed-music": (LOOP_LOUDNESS, hen_shed_tune),
     "horse-stable-music": (LOOP_LOUDNESS, horse_stable_tune),
+    "crow": (ONE_SHOT_LOUDNESS, crow),
+    "grain-pour": (LOOP_LOUDNESS, lambda: grain_pour(1.0)),
+    "hen-shed-outdoor-music": (LOOP_LOUDNESS, hen_shed_outdoor_tune),
 }
 
 
