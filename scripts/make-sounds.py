@@ -98,8 +98,9 @@ def seamless(samples, seconds):
     return body
 
 
-def water(seconds, seed=11):
-    """Running water that loops: soft noise with small bubbles, none of them cut by the loop's end."""
+def noisy_loop(seconds, seed, smoothing, bed, sprinkles):
+    """A loop of noise, `bed(white, low)` a sample from the noise and its low-passed copy (by
+    `smoothing`), with `sprinkles` [(start, sound, gain)] mixed in; none is cut by the loop's end."""
     overlap = 0.05
     count = int((seconds + overlap) * RATE)
     samples = []
@@ -107,15 +108,21 @@ def water(seconds, seed=11):
     low = 0.0
     for i in range(count):
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        low += 0.15 * ((state / 0x3FFFFFFF - 1.0) - low)
-        samples.append(0.5 * low)
-    step = int(seconds * RATE) // 9
-    for k in range(9):
-        bubble = tone(0.05, [(500 + 90 * (k * 5 % 7), 1.0)], glide=1.8, decay=50)
-        start = k * step + (k * 37 % 11) * 40
-        for j, value in enumerate(bubble):
-            samples[start + j] += 0.6 * value
+        white = state / 0x3FFFFFFF - 1.0
+        low += smoothing * (white - low)
+        samples.append(bed(white, low))
+    for start, sound, gain in sprinkles:
+        for j, value in enumerate(sound[: count - start]):
+            samples[start + j] += gain * value
     return seamless(samples, overlap)
+
+
+def water(seconds, seed=11):
+    """Running water that loops: soft noise with small bubbles."""
+    step = int(seconds * RATE) // 9
+    bubbles = [(k * step + (k * 37 % 11) * 40, tone(0.05, [(500 + 90 * (k * 5 % 7), 1.0)], glide=1.8, decay=50), 0.6)
+               for k in range(9)]
+    return noisy_loop(seconds, seed, 0.15, lambda white, low: 0.5 * low, bubbles)
 
 
 # Animal voices: a buzzing source (many harmonics of a gliding pitch) shaped by the resonances of a
@@ -236,27 +243,11 @@ def crow():
 
 
 def grain_pour(seconds, seed=17):
-    """Grain running out of a sack, on a loop: a soft hiss full of tiny ticks, none cut by the loop's end."""
-    overlap = 0.05
-    count = int((seconds + overlap) * RATE)
-    samples = []
-    state = seed
-    low = 0.0
-    high = 0.0
-    for i in range(count):
-        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        white = state / 0x3FFFFFFF - 1.0
-        low += 0.35 * (white - low)
-        high = white - low
-        samples.append(0.25 * high)
-    ticks = 60
-    for k in range(ticks):
-        tick = tone(0.012, [(2600 + 150 * (k * 7 % 9), 1.0)], decay=300)
-        start = (k * count) // ticks + (k * 53 % 17) * 11
-        for j, value in enumerate(tick):
-            if start + j < count:
-                samples[start + j] += 0.5 * value
-    return seamless(samples, overlap)
+    """Grain running out of a sack, on a loop: a soft hiss full of tiny ticks."""
+    step = int(seconds * RATE) // 60
+    ticks = [(k * step + (k * 53 % 17) * 11, tone(0.012, [(2600 + 150 * (k * 7 % 9), 1.0)], decay=300), 0.5)
+             for k in range(60)]
+    return noisy_loop(seconds, seed, 0.35, lambda white, low: 0.25 * (white - low), ticks)
 
 
 # The farm scenes' tunes: plucked notes on a loop of whole bars. Every note is mixed in with its
