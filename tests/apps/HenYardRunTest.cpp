@@ -1,7 +1,9 @@
-// The hen yard outside the hen shed, headless, end to end: the pen's gate keeps the chicks in until
-// a child opens it and again once it is shut, and a second launch finds the hens, the rooster, a
-// chick and the grain sack where the first one left them. The scripts aim in world units on a
-// 20:9 screen, whose opening view shows the whole yard from the shed's door to the pen.
+// The hen yard outside the hen shed, headless, end to end: the grain sack tilts and pours while it
+// is held and stops once it is let go; the birds and butterflies wander within the yard, behind
+// everything a child can carry, and nothing of theirs takes a touch; the pen's gate keeps the
+// chicks in until a child opens it and again once it is shut; and a second launch finds the hens,
+// the rooster, a chick and the grain sack where the first one left them. The scripts aim in world
+// units on a 20:9 screen, whose opening view shows the whole yard from the shed's door to the pen.
 
 #include "FarmplayRun.h"
 #include "TestWorld.h"
@@ -10,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,9 +38,13 @@ struct YardScript {
     }
     void drag(double t, Vec2 from, Vec2 to) {
         touch(t, "down", from);
-        for (int step = 1; step <= 5; ++step)
-            touch(t + 0.05 * step, "move", from + (to - from) * (float(step) / 5.0f));
+        moveAlong(t, from, to, 0.25);
         touch(t + 0.35, "up", to);
+    }
+    // Five steps from `from` to `to` over `seconds` after `t`, the finger down.
+    void moveAlong(double t, Vec2 from, Vec2 to, double seconds) {
+        for (int step = 1; step <= 5; ++step)
+            touch(t + seconds * step / 5.0, "move", from + (to - from) * (float(step) / 5.0f));
     }
 };
 
@@ -55,6 +64,111 @@ Json runYard(const TemporaryFolder& folder, const YardScript& script, double sec
     const RunResult run = runFarmplay(folder, arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     return Json::parse(contentsOf(folder.path() / "dump.json"));
+}
+
+// The z angle of an object's world rotation, from -180 to 180 degrees.
+float zAngle(const Json& object) {
+    const float z = object.at("eulerAngles").at(2).get<float>();
+    return z > 180.0f ? z - 360.0f : z;
+}
+
+const Json& grainPour(const Json& scene, const std::string& sack) {
+    return fieldsOf(objectAt(scene, sack + "/Grain Pour"), "ParticleSystem");
+}
+
+// A particle effect's run-time state sits beside its fields.
+const Json& effectState(const Json& scene, const std::string& sack) {
+    for (const Json& component : objectAt(scene, sack + "/Grain Pour").at("components"))
+        if (component.at("type") == "ParticleSystem")
+            return component;
+    throw std::runtime_error("no grain effect");
+}
+
+TEST(HenYardRunTest, TheGrainSackTiltsAndPoursWhileItIsHeldAndStopsOnceLetGo) {
+    TemporaryFolder folder;
+    YardScript script;
+    const Vec2 sack{-2.2f, -3.0f}, overTheYard{0.4f, 1.0f}, feeder{0.4f, -1.6f};
+    script.touch(0.5, "down", sack);
+    script.moveAlong(0.5, sack, overTheYard, 1.0);
+    script.moveAlong(1.5, overTheYard, feeder, 0.3);
+    script.touch(1.9, "up", feeder);
+    const Json dump = runYard(folder, script, 3.5, {"--dump-at", "0.7", "--dump-at", "1.3"});
+
+    const float tiltingHalfway = zAngle(objectAt(dumpAt(dump, 0.7), "Grain Sack"));
+    EXPECT_GT(tiltingHalfway, 1.0f) << "no tilt under way";
+    EXPECT_LT(tiltingHalfway, 34.0f) << "the tilt takes half a second";
+
+    const Json& held = dumpAt(dump, 1.3);
+    EXPECT_EQ(held.at("touchCore").at("selectedItem"), "Grain Sack");
+    EXPECT_NEAR(zAngle(objectAt(held, "Grain Sack")), 35.0f, 0.01f);
+    EXPECT_TRUE(effectState(held, "Grain Sack").at("emitting").get<bool>());
+    EXPECT_GT(effectState(held, "Grain Sack").at("particles").get<int>(), 0) << "no grain falls";
+    EXPECT_EQ(grainPour(held, "Grain Sack").at("sortingOrder"), 1500);
+
+    const std::string onTheFeeder = "Feeder/Point/Grain Sack";
+    ASSERT_TRUE(findObject(dump, onTheFeeder)) << "the feeder did not take the sack";
+    EXPECT_NEAR(zAngle(objectAt(dump, onTheFeeder)), 0.0f, 0.01f) << "the sack did not tilt back";
+    EXPECT_FALSE(effectState(dump, onTheFeeder).at("emitting").get<bool>());
+    EXPECT_EQ(effectState(dump, onTheFeeder).at("particles"), 0) << "the last grains have not fallen";
+
+    std::vector<std::string> loop;
+    for (const Json& sound : dump.at("sounds"))
+        if (sound.at("source") == "Sound Manager/Loop Source")
+            loop.push_back(sound.at("action").get<std::string>() + " " + sound.at("clip").get<std::string>() +
+                           (sound.at("t").get<double>() < 1.9 ? " while held" : " once let go"));
+    EXPECT_EQ(loop, (std::vector<std::string>{"play sounds/grain-pour.wav while held",
+                                              "stop sounds/grain-pour.wav once let go"}));
+}
+
+TEST(HenYardRunTest, BirdsAndButterfliesWanderWithinTheYardBehindItsThingsAndTakeNoTouch) {
+    TemporaryFolder folder;
+    YardScript script;
+    // A child's taps and drags all over the sky, where the fliers pass.
+    for (int i = 0; i < 8; ++i)
+        script.drag(0.6 + i, {-10.0f + 2.8f * float(i), 4.0f}, {-8.0f + 2.8f * float(i), 1.0f});
+    std::vector<std::string> extra;
+    std::vector<double> times;
+    for (int second = 1; second <= 9; ++second) {
+        times.push_back(second);
+        extra.insert(extra.end(), {"--dump-at", std::to_string(second)});
+    }
+    const Json dump = runYard(folder, script, 10.0, extra);
+
+    // The yard's picture is 2880 by 1080 pixels at 100 a unit, around the world's origin.
+    constexpr float halfWidth = 14.4f, halfHeight = 5.4f;
+    int lowestItemOrder = std::numeric_limits<int>::max();
+    std::vector<std::string> fliers;
+    for (const Json& object : dump.at("objects")) {
+        if (findFields(object, "Interactable") || findFields(object, "CharacterManager"))
+            for (const Json& renderer : object.at("renderers"))
+                lowestItemOrder = std::min(lowestItemOrder, renderer.at("order").get<int>());
+        if (findFields(object, "ObjectRandomFlyingScript"))
+            fliers.push_back(object.at("path").get<std::string>());
+    }
+    ASSERT_EQ(fliers.size(), 5u) << "two birds and three butterflies";
+    for (const std::string& flier : fliers) {
+        SCOPED_TRACE(flier);
+        const Json& end = objectAt(dump, flier);
+        EXPECT_FALSE(findFields(end, "BoxCollider2D") || findFields(end, "CircleCollider2D"))
+            << "a flier that a touch could find";
+        for (const Json& renderer : end.at("renderers"))
+            EXPECT_LT(renderer.at("order").get<int>(), lowestItemOrder)
+                << "drawn over what the child carries";
+        float travelled = 0.0f;
+        Vec2 last{objectAt(dumpAt(dump, 1.0), flier).at("position").at(0).get<float>(),
+                  objectAt(dumpAt(dump, 1.0), flier).at("position").at(1).get<float>()};
+        for (double t : times) {
+            const Json& position = objectAt(dumpAt(dump, t), flier).at("position");
+            const Vec2 at{position.at(0).get<float>(), position.at(1).get<float>()};
+            EXPECT_TRUE(std::abs(at.x) <= halfWidth && std::abs(at.y) <= halfHeight)
+                << "outside the yard at " << t << " s: " << at.x << ", " << at.y;
+            EXPECT_EQ(position.at(2).get<float>(), 0.0f);
+            travelled += glm::distance(at, last);
+            last = at;
+        }
+        EXPECT_GT(travelled, 2.0f) << "it hardly moved";
+    }
+    EXPECT_TRUE(dump.at("touchCore").at("selectedItem").is_null());
 }
 
 bool draggable(const Json& scene, const std::string& path) {
