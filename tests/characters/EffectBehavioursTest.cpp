@@ -326,6 +326,22 @@ TEST(FlyingObjectTest, ACurveThatReachesOneTakesTheBirdToEachDestinationInOneFra
     }
 }
 
+// A popup pauses the game with a time scale of 0; a flier that moved a share of the way each frame
+// regardless would fly on behind it.
+TEST(FlyingObjectTest, APausedGameHoldsTheBirdWhereItIs) {
+    DragStage stage({}, birdScene({{"keys", {{0, 0.05}}}}));
+    auto& bird = stage.get<ObjectRandomFlyingScript>("Bird");
+    stage.world.engine().time().setTimeScale(0.0f);
+    const Vec3 held = stage.transform("Bird").worldPosition();
+    const float clock = bird._animationTimePosition;
+    stage.world.step(30);
+    EXPECT_THAT(stage.transform("Bird").worldPosition(), IsNear(held));
+    EXPECT_EQ(bird._animationTimePosition, clock);
+    stage.world.engine().time().setTimeScale(1.0f);
+    stage.world.step();
+    EXPECT_GT(glm::distance(stage.transform("Bird").worldPosition(), held), 1e-3f) << "and flies on after";
+}
+
 TEST(FlyingObjectTest, TheCurveIsReadEverFurtherAlongItsTimeSoItsWrapDecides) {
     // Up from 0 to 1 over a second: held at 1 afterwards, the bird arrives every frame; looped,
     // the second second starts again from a small share of the way.
