@@ -148,12 +148,21 @@ TEST(HenYardRunTest, BirdsAndButterfliesWanderWithinTheYardBehindItsThingsAndTak
     ASSERT_EQ(fliers.size(), 5u) << "two birds and three butterflies";
     for (const std::string& flier : fliers) {
         SCOPED_TRACE(flier);
-        const Json& end = objectAt(dump, flier);
-        EXPECT_FALSE(findFields(end, "BoxCollider2D") || findFields(end, "CircleCollider2D"))
-            << "a flier that a touch could find";
-        for (const Json& renderer : end.at("renderers"))
-            EXPECT_LT(renderer.at("order").get<int>(), lowestItemOrder)
-                << "drawn over what the child carries";
+        int drawn = 0;
+        for (const Json& part : dump.at("objects")) {
+            const std::string path = part.at("path").get<std::string>();
+            if (path != flier && !path.starts_with(flier + "/"))
+                continue;
+            for (const Json& component : part.at("components"))
+                EXPECT_FALSE(component.at("type").get<std::string>().ends_with("Collider2D"))
+                    << path << " has a collider a touch could find";
+            for (const Json& renderer : part.at("renderers")) {
+                ++drawn;
+                EXPECT_LT(renderer.at("order").get<int>(), lowestItemOrder)
+                    << path << " is drawn over what the child carries";
+            }
+        }
+        EXPECT_GT(drawn, 0);
         float travelled = 0.0f;
         Vec2 last{objectAt(dumpAt(dump, 1.0), flier).at("position").at(0).get<float>(),
                   objectAt(dumpAt(dump, 1.0), flier).at("position").at(1).get<float>()};
