@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -51,14 +53,14 @@ public:
 
     template <class T> T* getComponent() const {
         for (const auto& component : components_)
-            if (auto* match = dynamic_cast<T*>(component.get()))
+            if (auto* match = as<T>(component.get()))
                 return match;
         return nullptr;
     }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> found;
         for (const auto& component : components_)
-            if (auto* match = dynamic_cast<T*>(component.get()))
+            if (auto* match = as<T>(component.get()))
                 found.push_back(match);
         return found;
     }
@@ -91,12 +93,21 @@ private:
     friend class Scene;
     friend class Transform;
 
+    // A component of a final class is of it only as its very type: one comparison of types
+    // instead of a search of the class tree that fails at every step.
+    template <class T> static T* as(Component* component) {
+        if constexpr (std::is_final_v<T>)
+            return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
+    }
+
     template <class T>
     static void collectInChildren(const GameObject& object, bool includeInactive, std::vector<T*>& found) {
         if (!includeInactive && !object.activeInHierarchy_)
             return;
         for (const auto& component : object.components_)
-            if (auto* match = dynamic_cast<T*>(component.get()))
+            if (auto* match = as<T>(component.get()))
                 found.push_back(match);
         for (Transform* child : object.transform_->children())
             collectInChildren<T>(child->gameObject(), includeInactive, found);
