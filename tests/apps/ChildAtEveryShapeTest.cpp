@@ -108,6 +108,19 @@ const ChildAtPlay childPlays[] = {
       panToLeftEnd, childTapUi("Canvas/Start Button"), childWait(10.0),
       childDrag({-6.75f, 0.8f}, {-3.0f, -3.5f})}, // a chick onto the floor
      {"Egg 3"}},
+    {"8.HenShedOutdoorScene",
+     {childDrag({-6.2f, -1.1f}, {-3.0f, 4.0f}), // Hetty into the air
+      childDrag({3.6f, 0.3f}, {6.0f, -2.0f}),   // Rusty onto Rosa
+      childDrag({-2.2f, -3.0f}, {0.4f, -1.6f}), // the grain sack onto the feeder
+      childTapUi("Canvas/Character Bar Button"),
+      childDrag({0.0f, -8.0f}, {-1.0f, -4.6f}), // Sam out of the bar
+      childTapUi("Canvas/Character Bar Button"), panToLeftEnd,
+      childDrag({-4.4f, -1.1f}, {-14.3f, -4.0f}), // Henny to the left edge, at the bottom
+      panToRightEnd, childTap({10.8f, -2.5f}),    // the pen's gate opens
+      childDrag({9.1f, -0.4f}, {14.3f, -4.0f}),   // a chick to the right edge, at the bottom
+      childDrag({10.9f, -0.4f}, {5.0f, 4.5f}),    // one into the air
+      childDrag({12.7f, -0.4f}, {6.66f, -1.6f})}, // and one into Rosa's hand
+     {"Hetty", "Rusty", "Grain Sack", "Sam", "Henny", "Chick 0", "Chick 1", "Chick 2"}},
 };
 
 void PrintTo(const ChildAtPlay& play, std::ostream* out) {
