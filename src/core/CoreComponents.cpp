@@ -1,12 +1,15 @@
 #include "core/CoreComponents.h"
 
 #include "core/CameraController.h"
+#include "core/CarryShadow.h"
+#include "core/IdleHint.h"
 #include "core/Interactable.h"
 #include "core/ItemMover.h"
 #include "core/MainScript.h"
 #include "core/PlacingObjectData.h"
 #include "core/SoundManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/content/LoadContext.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
@@ -60,6 +63,21 @@ void registerCoreComponents(platform::ComponentRegistry& registry) {
         .field("minScaling", &ItemMover::minScaling)
         .field("maxScaling", &ItemMover::maxScaling);
     registry.addStaticsReset(&ItemMover::resetStatics);
+
+    registry.add<CarryShadow>("CarryShadow")
+        .field("sprite", &CarryShadow::sprite)
+        .field("nearAlpha", &CarryShadow::nearAlpha)
+        .field("farAlpha", &CarryShadow::farAlpha)
+        .field("fadeHeight", &CarryShadow::fadeHeight, platform::positive)
+        .afterFields([](const CarryShadow& shadow, platform::LoadContext& context) {
+            for (const float alpha : {shadow.nearAlpha, shadow.farAlpha})
+                if (!(alpha >= 0.0f && alpha <= 1.0f))
+                    context.fail("nearAlpha and farAlpha are opacities from 0 to 1");
+        });
+
+    registry.add<IdleHint>("IdleHint")
+        .field("wiggleSeconds", &IdleHint::wiggleSeconds, platform::positive)
+        .field("wiggleDegrees", &IdleHint::wiggleDegrees);
 }
 
 } // namespace farm
