@@ -4,7 +4,11 @@
 #include "characters/CharacterBarController.h"
 #include "characters/CharacterManager.h"
 #include "characters/ClothAttacherObjects.h"
+#include "characters/HingeMachinesObjects.h"
+#include "characters/InteractableEventHandler.h"
+#include "characters/ObjectRandomFlyingScript.h"
 #include "characters/ThreadRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace farm {
 
@@ -46,6 +50,17 @@ void registerCharacterComponents(platform::ComponentRegistry& registry) {
         .field("targetObjectTag", &ClothAttacherObjects::targetObjectTag);
     registry.add<ThreadRenderer>("ThreadRenderer")
         .field("arrayOfThreadPoints", &ThreadRenderer::arrayOfThreadPoints);
+
+    registry.add<InteractableEventHandler>("InteractableEventHandler")
+        .field("rotationAngle", &InteractableEventHandler::rotationAngle)
+        .field("grainPS", &InteractableEventHandler::grainPS)
+        .field("soundToPlay", &InteractableEventHandler::soundToPlay);
+    registry.add<HingeMachinesObjects>("HingeMachinesObjects")
+        .field("IK_CCD", &HingeMachinesObjects::IK_CCD)
+        .field("focusPoint", &HingeMachinesObjects::focusPoint);
+    registry.add<ObjectRandomFlyingScript>("ObjectRandomFlyingScript")
+        .field("objectMovementCurve", &ObjectRandomFlyingScript::objectMovementCurve)
+        .field("speed", &ObjectRandomFlyingScript::speed);
 }
 
 } // namespace farm

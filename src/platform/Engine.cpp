@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/animation/CCDSolver2D.h"
 #include "platform/animation/Tweens.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/FileRead.h"
@@ -74,6 +75,7 @@ void Engine::step(float realDeltaSeconds) {
     routines_.resumeDue();
     tweens_->advance();
     runEach(Component::lateUpdateStep, &Lifecycle::lateUpdate);
+    solveChains();
     runGui();
     processDestroys();
     compactStepLists();
@@ -102,6 +104,13 @@ void Engine::runGui() {
         component.engine().gui().beginComponent();
         Lifecycle::onGui(component);
     });
+}
+
+void Engine::solveChains() {
+    // In creation order: a chain that carries another's root is listed before it.
+    for (CCDSolver2D* chain : chains_.items())
+        if (chain->enabledState_)
+            chain->solve();
 }
 
 void Engine::routePointer() {
@@ -135,6 +144,8 @@ void Engine::track(Component& component) {
         component.stepIndex_[step] = steps_[step].members.size();
         steps_[step].members.push_back(&component);
     }
+    if (auto* chain = dynamic_cast<CCDSolver2D*>(&component))
+        chains_.add(*chain);
 }
 
 void Engine::untrack(Component& component) {
@@ -150,6 +161,8 @@ void Engine::untrack(Component& component) {
         removeCamera(*camera);
     if (auto* renderer = dynamic_cast<Renderer*>(&component))
         removeRenderer(*renderer);
+    if (auto* chain = dynamic_cast<CCDSolver2D*>(&component))
+        chains_.remove(*chain);
     uiSystem_->remove(component);
 }
 

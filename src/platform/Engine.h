@@ -3,8 +3,8 @@
 // services the front end picks. The front end calls step(realDelta) once per frame. One frame:
 //   sample input -> start new components -> physics steps (fixed 0.02 s of game time each,
 //   none at time scale 0) -> start -> UI presses and clicks -> pointer presses on colliders ->
-//   update -> resume due routines -> advance tweens -> lateUpdate -> onGui (the frame's
-//   immediate-mode drawing, anew each frame) -> destroys -> scene switch.
+//   update -> resume due routines -> advance tweens -> lateUpdate -> inverse-kinematics chains ->
+//   onGui (the frame's immediate-mode drawing, anew each frame) -> destroys -> scene switch.
 // Every call into game code goes through the guard, so a behaviour that throws is reported and
 // the frame goes on.
 
@@ -37,6 +37,7 @@ namespace platform {
 // uses. Routines and physics queries stay whole, as the scene's own files reach them through here.
 class Assets;
 class AudioBackend;
+class CCDSolver2D;
 class Camera;
 class ComponentRegistry;
 class Input;
@@ -174,6 +175,7 @@ private:
     // One step for every started, enabled component that has it, in the order they were made.
     void runEach(Component::FrameStep step, void (*phase)(Component&));
     void runGui();
+    void solveChains();
     void addCamera(Camera& camera);
     void removeCamera(Camera& camera);
     void addRenderer(Renderer& renderer);
@@ -220,6 +222,8 @@ private:
     std::vector<ObjectId> startQueue_;
     OrderedList<Camera, &Component::kindSlot_> cameras_;
     OrderedList<Renderer, &Component::kindSlot_> renderers_;
+    // The inverse-kinematics chains in the order they were made.
+    OrderedList<CCDSolver2D, &Component::kindSlot_> chains_;
     Roster roster_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;

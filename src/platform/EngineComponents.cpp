@@ -1,6 +1,7 @@
 #include "platform/EngineComponents.h"
 
 #include "platform/animation/Animator.h"
+#include "platform/animation/CCDSolver2D.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/physics/Collider2D.h"
@@ -33,6 +34,22 @@ void requireNotBelowZero(const char* field, float value, LoadContext& context) {
         return;
     context.setField(field);
     context.fail("must be 0 or more, found " + shown(value));
+}
+void checkLimits(const CCDSolver2D& chain, LoadContext& context) {
+    if (chain.limits.empty())
+        return;
+    context.setField("limits");
+    if (chain.limits.size() != chain.bones.size())
+        context.fail("has " + std::to_string(chain.limits.size()) + " entries for " +
+                     std::to_string(chain.bones.size()) + " bones; give one per bone or none");
+    for (std::size_t b = 0; b < chain.limits.size(); ++b) {
+        const auto [least, most] = chain.limits[b];
+        context.setField("limits[" + std::to_string(b) + "]");
+        if (least < -180.0f || most > 180.0f)
+            context.fail("lies in -180..180 degrees, found [" + shown(least) + ", " + shown(most) + "]");
+        if (least > most)
+            context.fail("the least angle, " + shown(least) + ", is above the most, " + shown(most));
+    }
 }
 } // namespace
 
@@ -131,6 +148,27 @@ void registerEngineComponents(ComponentRegistry& registry) {
             requireNotBelowZero("volume", source.volume, context);
         });
     registry.add<Animator>("Animator").field("clips", &Animator::clips);
+    registry.add<CCDSolver2D>("CCDSolver2D")
+        .field("target", &CCDSolver2D::target)
+        .field("bones", &CCDSolver2D::bones)
+        .field("effector", &CCDSolver2D::effector)
+        .field("iterations", &CCDSolver2D::iterations)
+        .field("tolerance", &CCDSolver2D::tolerance)
+        .field("limits", &CCDSolver2D::limits)
+        .afterFields([](CCDSolver2D& chain, LoadContext& context) {
+            requireWithin("iterations", float(chain.iterations), 1.0f, float(CCDSolver2D::maximumIterations),
+                          context);
+            requireNotBelowZero("tolerance", chain.tolerance, context);
+            checkLimits(chain, context);
+            // The bones and the tip are known once every object of the file is.
+            context.setField("bones");
+            context.defer([&chain, &context] {
+                if (auto problem = chain.checkChain()) {
+                    context.setField(problem->field);
+                    context.fail(problem->problem);
+                }
+            });
+        });
     registry.add<Canvas>("Canvas").field("referenceResolution", &Canvas::referenceResolution, positive);
     registry.add<UiRect>("UiRect")
         .field("anchor", &UiRect::anchor)

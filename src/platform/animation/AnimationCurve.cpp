@@ -5,9 +5,28 @@
 
 namespace platform {
 
+namespace {
+
+// The time within [first, first + span] that `time` outside the keys stands for.
+double wrapped(CurveWrap wrap, double time, double first, double span) {
+    double phase = std::fmod(time - first, wrap == CurveWrap::PingPong ? 2.0 * span : span);
+    if (phase < 0.0)
+        phase += wrap == CurveWrap::PingPong ? 2.0 * span : span;
+    if (wrap == CurveWrap::PingPong && phase > span)
+        phase = 2.0 * span - phase;
+    return first + phase;
+}
+
+} // namespace
+
 float AnimationCurve::evaluate(float time) const {
     if (keys.empty())
         return 0.0f;
+    const float first = keys.front().time, last = keys.back().time;
+    const double keySpan = double(last) - double(first);
+    const CurveWrap wrap = time < first ? preWrap : time > last ? postWrap : CurveWrap::Clamp;
+    if (wrap != CurveWrap::Clamp && keySpan > 0.0 && std::isfinite(time))
+        time = static_cast<float>(wrapped(wrap, time, first, keySpan));
     const auto after = std::upper_bound(keys.begin(), keys.end(), time,
                                         [](float t, const Keyframe& key) { return t < key.time; });
     if (after == keys.begin())

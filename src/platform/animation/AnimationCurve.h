@@ -9,6 +9,10 @@ namespace platform {
 // key's value held until the next key.
 enum class Interpolation { Linear, Smooth, Stepped };
 
+// What a curve gives outside its keys: the nearest key's value, its keys over again, or its keys
+// back and forth.
+enum class CurveWrap { Clamp, Loop, PingPong };
+
 struct Keyframe {
     float time = 0.0f;
     float value = 0.0f;
@@ -21,8 +25,11 @@ struct Keyframe {
 struct AnimationCurve {
     Interpolation interpolation = Interpolation::Linear;
     std::vector<Keyframe> keys; // at least one, in increasing time
+    // Before the first key and after the last.
+    CurveWrap preWrap = CurveWrap::Clamp;
+    CurveWrap postWrap = CurveWrap::Clamp;
 
-    // Before the first key the first value, after the last key the last value.
+    // 0 for a curve without keys.
     float evaluate(float time) const;
 };
 

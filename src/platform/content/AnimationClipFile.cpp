@@ -3,12 +3,12 @@
 #include "platform/base/FileRead.h"
 #include "platform/content/Assets.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/CurveFile.h"
 #include "platform/content/Json.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <sstream>
 #include <utility>
 
 namespace platform {
@@ -46,16 +46,10 @@ constexpr std::pair<const char*, WrapMode> wrapModes[] = {
     {"clampForever", WrapMode::ClampForever},
 };
 
-constexpr std::pair<const char*, Interpolation> interpolations[] = {
-    {"linear", Interpolation::Linear},
-    {"smooth", Interpolation::Smooth},
-    {"stepped", Interpolation::Stepped},
-};
-
-// Reads one clip file; every failure names the file and the entry ("curves[1].keys[0]").
+// Reads one clip file; every failure names the entry ("curves[1].keys[0]").
 class ClipReader {
 public:
-    ClipReader(const std::string& label, Assets& assets) : label_(label), assets_(assets) {}
+    explicit ClipReader(Assets& assets) : assets_(assets) {}
 
     AnimationClip read(const Json& description, const std::string& name) {
         AnimationClip clip;
@@ -65,9 +59,9 @@ public:
         bool loopGiven = false, wrapGiven = false;
         for (const auto& [key, value] : description.items()) {
             if (key == "name") {
-                clip.name = text(value, key);
+                clip.name = entryText(value, key);
             } else if (key == "length") {
-                clip.length = number(value, key);
+                clip.length = entryNumber(value, key);
                 if (clip.length < 0.0f)
                     fail(key, "must not be below 0");
             } else if (key == "loop") {
@@ -77,7 +71,7 @@ public:
                     clip.wrap = WrapMode::Loop;
                 loopGiven = true;
             } else if (key == "wrap") {
-                clip.wrap = choice(value, key, wrapModes);
+                clip.wrap = entryChoice(value, key, wrapModes);
                 wrapGiven = true;
             } else if (key != "curves" && key != "events") {
                 fail(key, "is not a name, length (seconds), wrap, loop, curves or events");
@@ -98,8 +92,9 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& entry, const std::string& problem) const {
-        throw ContentError(label_ + ": " + (entry.empty() ? "" : quotedPiece(entry) + " ") + problem);
+    // Reported with the file's name by readAnimationClip.
+    [[noreturn]] static void fail(const std::string& entry, const std::string& problem) {
+        throw EntryProblem{entry, problem};
     }
 
     const Json& list(const Json& value, const std::string& entry) const {
@@ -108,60 +103,26 @@ private:
         return value;
     }
 
-    std::string text(const Json& value, const std::string& entry) const {
-        if (!value.is_string())
-            fail(entry, "must be a string, found " + describeJsonType(value));
-        return value.get<std::string>();
-    }
-
-    float number(const Json& value, const std::string& entry) const {
-        if (!value.is_number())
-            fail(entry, "must be a number, found " + describeJsonType(value));
-        const std::optional<float> number = contentNumber(value);
-        if (!number)
-            fail(entry, "must be a finite number within 1e6 of 0, found " + value.dump());
-        return *number;
-    }
-
     float time(const Json& value, const std::string& entry) const {
-        const float when = number(value, entry);
+        const float when = entryNumber(value, entry);
         if (when < 0.0f || when > length_)
-            fail(entry, value.dump() + " lies outside the clip, 0 to " + seconds(length_));
+            fail(entry, value.dump() + " lies outside the clip, 0 to " + secondsText(length_));
         return when;
-    }
-
-    static std::string seconds(float value) {
-        std::ostringstream text;
-        text << value << " s";
-        return text.str();
-    }
-
-    template <class T, std::size_t N>
-    T choice(const Json& value, const std::string& entry, const std::pair<const char*, T> (&names)[N]) const {
-        const std::string given = text(value, entry);
-        std::string known;
-        for (const auto& [name, option] : names) {
-            if (given == name)
-                return option;
-            known += std::string(known.empty() ? "" : ", ") + name;
-        }
-        fail(entry, "is " + quotedPiece(given) + ", not one of " + known);
     }
 
     ClipCurve curve(const Json& description, const std::string& entry) {
         if (!description.is_object())
             fail(entry, "a curve is an object {\"path\", \"property\", \"interpolation\", \"keys\"}");
         ClipCurve out;
-        const Json* keys = nullptr;
-        bool hasProperty = false, hasInterpolation = false;
+        bool hasProperty = false;
         for (const auto& [key, value] : description.items()) {
             const std::string where = entry + "." + key;
             if (key == "path") {
-                out.path = text(value, where);
+                out.path = entryText(value, where);
                 if (!out.path.empty() && !isChildPath(out.path))
                     fail(where, quotedPiece(out.path) + " is not a path of child names such as \"Arm/Hand\"");
             } else if (key == "property") {
-                const std::string name = text(value, where);
+                const std::string name = entryText(value, where);
                 const auto found = std::find_if(std::begin(properties), std::end(properties),
                                                 [&](const PropertyName& p) { return name == p.name; });
                 if (found == std::end(properties))
@@ -171,33 +132,24 @@ private:
                 out.value = found->value;
                 out.component = found->component;
                 hasProperty = true;
-            } else if (key == "interpolation") {
-                out.curve.interpolation = choice(value, where, interpolations);
-                hasInterpolation = true;
-            } else if (key == "keys") {
-                keys = &list(value, where);
-            } else {
-                fail(where, "is not a path, property, interpolation or keys");
+            } else if (!isCurveEntry(key)) {
+                fail(where, "is not a path, property, interpolation, keys, preWrap or postWrap");
             }
         }
         if (!hasProperty)
             fail(entry, "needs a \"property\"");
-        const bool stepped = out.value == AnimatedValue::Sprite || out.value == AnimatedValue::Active;
-        if (stepped) {
-            if (hasInterpolation && out.curve.interpolation != Interpolation::Stepped)
-                fail(entry + ".interpolation", "must be \"stepped\" for a sprite or an active flag");
-            out.curve.interpolation = Interpolation::Stepped;
+        CurveRules rules;
+        rules.earliest = 0.0f;
+        rules.latest = length_;
+        rules.span = "the clip, 0 to " + secondsText(length_);
+        if (out.value == AnimatedValue::Sprite || out.value == AnimatedValue::Active) {
+            rules.only = Interpolation::Stepped;
+            rules.onlyBecause = "for a sprite or an active flag";
+            rules.value = [this, &out](const Json& value, const std::string& where) {
+                return keyValue(value, where, out);
+            };
         }
-        if (!keys || keys->empty())
-            fail(entry, "needs \"keys\", at least one");
-        for (std::size_t i = 0; i < keys->size(); ++i) {
-            const std::string where = entry + ".keys[" + std::to_string(i) + "]";
-            Keyframe key = keyframe((*keys)[i], where, out);
-            if (!out.curve.keys.empty() && key.time <= out.curve.keys.back().time)
-                fail(where, "must come after the key before it, at " + seconds(out.curve.keys.back().time) +
-                                "; keys go in increasing time");
-            out.curve.keys.push_back(key);
-        }
+        out.curve = readCurve(description, entry, rules);
         return out;
     }
 
@@ -213,63 +165,30 @@ private:
         }
     }
 
-    // [time, value], [time, value, inTangent, outTangent] or {"time", "value", "inTangent", "outTangent"}.
-    Keyframe keyframe(const Json& description, const std::string& entry, ClipCurve& curve) {
-        const Json *time = nullptr, *value = nullptr, *in = nullptr, *out = nullptr;
-        if (description.is_array() && (description.size() == 2 || description.size() == 4)) {
-            time = &description[0];
-            value = &description[1];
-            if (description.size() == 4) {
-                in = &description[2];
-                out = &description[3];
-            }
-        } else if (description.is_object()) {
-            for (const auto& [key, entryValue] : description.items()) {
-                if (key == "time")
-                    time = &entryValue;
-                else if (key == "value")
-                    value = &entryValue;
-                else if (key == "inTangent")
-                    in = &entryValue;
-                else if (key == "outTangent")
-                    out = &entryValue;
-                else
-                    fail(entry + "." + key, "is not a time, value, inTangent or outTangent");
-            }
-        }
-        if (!time || !value)
-            fail(entry, "a key is [time, value], [time, value, inTangent, outTangent] or an object of these");
-        if ((in || out) && curve.curve.interpolation != Interpolation::Smooth)
-            fail(entry, "has tangents, which only a \"smooth\" curve uses");
-        Keyframe key;
-        key.time = this->time(*time, entry + ".time");
-        if (in)
-            key.inTangent = number(*in, entry + ".inTangent");
-        if (out)
-            key.outTangent = number(*out, entry + ".outTangent");
+    // A sprite key's value indexes the curve's sprites; an active key's is 1 or 0.
+    float keyValue(const Json& value, const std::string& entry, ClipCurve& curve) {
         if (curve.value == AnimatedValue::Active) {
-            if (!value->is_boolean())
-                fail(entry + ".value", "must be true or false, found " + describeJsonType(*value));
-            key.value = value->get<bool>() ? 1.0f : 0.0f;
-        } else if (curve.value == AnimatedValue::Sprite) {
-            key.value = static_cast<float>(curve.sprites.size());
-            curve.sprites.push_back(sprite(*value, entry + ".value"));
-        } else {
-            key.value = number(*value, entry + ".value");
+            if (!value.is_boolean())
+                throw EntryProblem{entry, "must be true or false, found " + describeJsonType(value)};
+            return value.get<bool>() ? 1.0f : 0.0f;
         }
-        return key;
+        const auto index = static_cast<float>(curve.sprites.size());
+        curve.sprites.push_back(sprite(value, entry));
+        return index;
     }
 
     // A picture's content path, or null for no sprite.
     std::shared_ptr<const Sprite> sprite(const Json& value, const std::string& entry) {
         if (value.is_null())
             return nullptr;
+        if (!value.is_string())
+            throw EntryProblem{entry, "must be a string, found " + describeJsonType(value)};
         SpriteSpec spec;
-        spec.art = text(value, entry);
+        spec.art = value.get<std::string>();
         try {
             return assets_.sprite(spec);
         } catch (const ContentError& error) {
-            fail(entry, error.what());
+            throw EntryProblem{entry, error.what()};
         }
     }
 
@@ -284,7 +203,7 @@ private:
                 out.time = time(value, where);
                 hasTime = true;
             } else if (key == "method") {
-                out.method = text(value, where);
+                out.method = entryText(value, where);
             } else if (key == "argument") {
                 out.argument = argument(value, where);
             } else {
@@ -308,11 +227,10 @@ private:
             return static_cast<int>(value.get<std::int64_t>());
         }
         if (value.is_number_float())
-            return number(value, entry);
+            return entryNumber(value, entry);
         fail(entry, "must be an int, a float or a string, found " + describeJsonType(value));
     }
 
-    const std::string& label_;
     Assets& assets_;
     float length_ = 0.0f;
 };
@@ -321,7 +239,12 @@ private:
 
 AnimationClip readAnimationClip(const Json& description, const std::string& label, const std::string& name,
                                 Assets& assets) {
-    return ClipReader(label, assets).read(description, name);
+    try {
+        return ClipReader(assets).read(description, name);
+    } catch (const EntryProblem& problem) {
+        throw ContentError(label + ": " + (problem.entry.empty() ? "" : quotedPiece(problem.entry) + " ") +
+                           problem.problem);
+    }
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/content/Assets.h"
 #include "platform/content/ComponentRegistry.h"
 #include "platform/content/ContentError.h"
+#include "platform/content/CurveFile.h"
 #include "platform/content/ProjectSettings.h"
 #include "platform/content/Template.h"
 #include "platform/render/Gradient.h"
@@ -258,6 +259,25 @@ Json FieldCodec<Gradient>::write(const Gradient& value, const WriteContext& cont
     for (const GradientAlphaKey& key : value.alphaKeys())
         alphaKeys.push_back({{"time", writeNumber(key.time)}, {"alpha", writeNumber(key.alpha)}});
     return {{"colorKeys", colorKeys}, {"alphaKeys", alphaKeys}};
+}
+
+void FieldCodec<AnimationCurve>::read(const Json& value, AnimationCurve& out, LoadContext& context) {
+    if (!value.is_object())
+        wrongType(value, "a curve {\"interpolation\": ..., \"keys\": [...]}", context);
+    for (const auto& item : value.items())
+        if (!isCurveEntry(item.key()))
+            context.fail("a curve takes \"interpolation\", \"keys\", \"preWrap\" and \"postWrap\", not " +
+                         quotedPiece(item.key()));
+    try {
+        out = readCurve(value, "");
+    } catch (const EntryProblem& problem) {
+        context.setField(joinEntry(context.field(), problem.entry));
+        context.fail(problem.problem);
+    }
+}
+
+Json FieldCodec<AnimationCurve>::write(const AnimationCurve& value, const WriteContext&) {
+    return writeCurve(value);
 }
 
 void FieldCodec<SortingLayer>::read(const Json& value, SortingLayer& out, LoadContext& context) {

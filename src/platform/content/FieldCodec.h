@@ -23,6 +23,7 @@
 namespace platform {
 
 struct AnimationClip;
+struct AnimationCurve;
 struct AudioClip;
 struct BoneWeight;
 struct Sprite;
@@ -146,6 +147,12 @@ template <> struct FieldCodec<std::shared_ptr<const AudioClip>> {
 template <> struct FieldCodec<UiCall> {
     static void read(const Json& value, UiCall& out, LoadContext& context);
     static Json write(const UiCall& value, const WriteContext& context);
+};
+// {"interpolation": ..., "keys": [...], "preWrap": ..., "postWrap": ...} as a clip's curve gives
+// them (platform/content/CurveFile.h); keys at any times, in increasing order.
+template <> struct FieldCodec<AnimationCurve> {
+    static void read(const Json& value, AnimationCurve& out, LoadContext& context);
+    static Json write(const AnimationCurve& value, const WriteContext& context);
 };
 // An animation's content path.
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {

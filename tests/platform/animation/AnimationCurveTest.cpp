@@ -1,5 +1,5 @@
-// Keyframed curves between, before and after their keys, and where a state's time falls in its
-// clip for each wrap mode.
+// Keyframed curves between, before and after their keys, how they wrap outside them, and where a
+// state's time falls in its clip for each wrap mode.
 
 #include "platform/animation/AnimationCurve.h"
 
@@ -58,6 +58,59 @@ TEST(AnimationCurveTest, EvaluatesBetweenAndBeyondItsKeys) {
     };
     for (const CurveCase& c : cases)
         EXPECT_NEAR(c.curve.evaluate(c.time), c.expected, 1e-5f) << c.what;
+}
+
+struct OutsideCase {
+    CurveWrap preWrap;
+    CurveWrap postWrap;
+    float time;
+    float expected;
+};
+
+TEST(AnimationCurveTest, WrapsBeforeTheFirstKeyAndAfterTheLast) {
+    // A rise from 0 at 1 s to 10 at 3 s: two seconds of keys, not starting at zero.
+    const auto Clamp = CurveWrap::Clamp, Loop = CurveWrap::Loop, PingPong = CurveWrap::PingPong;
+    const OutsideCase cases[] = {
+        {Clamp, Clamp, 0.0f, 0.0f},        {Clamp, Clamp, -50.0f, 0.0f},    {Clamp, Clamp, 3.5f, 10.0f},
+        {Clamp, Clamp, 2.0f, 5.0f},        {Loop, Loop, 2.0f, 5.0f}, // between the keys no wrap applies
+        {Clamp, Loop, 3.5f, 2.5f},         {Clamp, Loop, 5.0f, 0.0f},       {Clamp, Loop, 4.999f, 9.995f},
+        {Clamp, Loop, 1001.5f, 2.5f},      {Clamp, Loop, 0.0f, 0.0f}, // post wrap leaves the start alone
+        {Loop, Clamp, 0.5f, 7.5f},         {Loop, Clamp, -1.0f, 0.0f},      {Loop, Clamp, -2.5f, 2.5f},
+        {Loop, Clamp, 4.0f, 10.0f},        {Clamp, PingPong, 3.5f, 7.5f},   {Clamp, PingPong, 5.0f, 0.0f},
+        {Clamp, PingPong, 5.5f, 2.5f},     {Clamp, PingPong, 7.0f, 10.0f},  {Clamp, PingPong, 8.0f, 5.0f},
+        {PingPong, Clamp, 0.5f, 2.5f},     {PingPong, Clamp, -1.0f, 10.0f}, {PingPong, Clamp, -2.0f, 5.0f},
+        {PingPong, PingPong, -3.0f, 0.0f},
+    };
+    for (const OutsideCase& c : cases) {
+        AnimationCurve rise = curve(Interpolation::Linear, {{1, 0}, {3, 10}});
+        rise.preWrap = c.preWrap;
+        rise.postWrap = c.postWrap;
+        EXPECT_NEAR(rise.evaluate(c.time), c.expected, 1e-3f)
+            << "pre " << static_cast<int>(c.preWrap) << ", post " << static_cast<int>(c.postWrap) << " at "
+            << c.time;
+    }
+}
+
+TEST(AnimationCurveTest, WrapsLeaveCurvesWithoutASpanAlone) {
+    for (CurveWrap wrap : {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong}) {
+        AnimationCurve single = curve(Interpolation::Smooth, {{0.5f, 3}});
+        single.preWrap = single.postWrap = wrap;
+        AnimationCurve empty;
+        empty.preWrap = empty.postWrap = wrap;
+        for (float time : {-7.0f, 0.5f, 9.0f}) {
+            EXPECT_EQ(single.evaluate(time), 3.0f) << static_cast<int>(wrap) << " at " << time;
+            EXPECT_EQ(empty.evaluate(time), 0.0f) << static_cast<int>(wrap) << " at " << time;
+        }
+    }
+}
+
+TEST(AnimationCurveTest, ALoopedSmoothCurveRepeatsItsShapeEveryCycle) {
+    AnimationCurve wave = curve(Interpolation::Smooth, {{0, 0}, {1, 10}, {2, 0}});
+    wave.postWrap = CurveWrap::Loop;
+    for (float within : {0.1f, 0.25f, 0.75f, 1.5f, 1.9f})
+        for (int cycle : {1, 2, 50})
+            EXPECT_NEAR(wave.evaluate(within + 2.0f * float(cycle)), wave.evaluate(within), 1e-3f)
+                << within << " in cycle " << cycle;
 }
 
 struct CurveWrapCase {

@@ -319,6 +319,22 @@ TEST_F(AnimatorClipFileTest, ReadsCurvesWrapModesAndEvents) {
     }
 }
 
+TEST_F(AnimatorClipFileTest, ACurveHoldsItsEndsUnlessItsFileWrapsIt) {
+    folder.write("animations/nod.json", R"({"length": 2, "curves": [
+        {"property": "localRotation.z", "keys": [[0.5, 0], [1, 10]]},
+        {"property": "localRotation.z", "keys": [[0.5, 0], [1, 10]], "preWrap": "pingPong", "postWrap": "loop"}]})");
+    const auto nod = assets.animationClip("animations/nod.json");
+    ASSERT_EQ(nod->curves.size(), 2u);
+    const AnimationCurve& held = nod->curves[0].curve;
+    const AnimationCurve& wrapped = nod->curves[1].curve;
+    EXPECT_EQ(held.preWrap, CurveWrap::Clamp);
+    EXPECT_EQ(held.postWrap, CurveWrap::Clamp);
+    EXPECT_NEAR(held.evaluate(0.25f), 0.0f, tolerance);
+    EXPECT_NEAR(held.evaluate(1.75f), 10.0f, tolerance);
+    EXPECT_NEAR(wrapped.evaluate(0.25f), 5.0f, tolerance);
+    EXPECT_NEAR(wrapped.evaluate(1.75f), 5.0f, tolerance);
+}
+
 struct BadClipCase {
     const char* what;
     const char* text;
@@ -389,6 +405,12 @@ TEST_F(AnimatorClipFileTest, RefusesCurvesAndEventsItCannotPlay) {
         {"unknown event field", R"({"length": 1, "events": [{"time": 0, "method": "Note", "target": "Arm"}]})",
          "\"events[0].target\""},
         {"unknown wrap", R"({"wrap": "bounce"})", "\"wrap\""},
+        {"unknown curve wrap",
+         R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0]], "postWrap": "bounce"}]})",
+         "\"curves[0].postWrap\""},
+        {"curve wrap not a string",
+         R"({"length": 1, "curves": [{"property": "color.r", "keys": [[0, 0]], "preWrap": 1}]})",
+         "\"curves[0].preWrap\""},
         {"loop and wrap both", R"({"loop": true, "wrap": "loop"})", "\"loop\""},
     };
     int index = 0;

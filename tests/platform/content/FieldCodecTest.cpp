@@ -3,6 +3,7 @@
 
 #include "TestWorld.h"
 
+#include "platform/animation/AnimationCurve.h"
 #include "platform/base/Euler.h"
 #include "platform/content/LoadContext.h"
 #include "platform/render/Gradient.h"
@@ -43,6 +44,8 @@ public:
     std::shared_ptr<const AnimationClip> animation;
     DrawMode mode = DrawMode::Simple;
     Gradient fade;
+    AnimationCurve ease;
+    AnimationCurve plainEase;
     std::vector<Ref<Transform>> stops;
     std::vector<Ref<Transform>> noStops;
     Ref<GameObject> target;
@@ -98,6 +101,8 @@ void registerEvery(ComponentRegistry& registry) {
         .field("animation", &Every::animation)
         .field("mode", &Every::mode)
         .field("fade", &Every::fade)
+        .field("ease", &Every::ease)
+        .field("plainEase", &Every::plainEase)
         .field("stops", &Every::stops)
         .field("noStops", &Every::noStops)
         .field("target", &Every::target)
@@ -116,6 +121,17 @@ using Same = std::function<bool(const Every&, const Every&)>;
 
 template <class Member> Same same(Member Every::*member) {
     return [member](const Every& a, const Every& b) { return a.*member == b.*member; };
+}
+
+bool sameCurve(const AnimationCurve& a, const AnimationCurve& b) {
+    if (a.interpolation != b.interpolation || a.preWrap != b.preWrap || a.postWrap != b.postWrap ||
+        a.keys.size() != b.keys.size())
+        return false;
+    for (std::size_t i = 0; i < a.keys.size(); ++i)
+        if (a.keys[i].time != b.keys[i].time || a.keys[i].value != b.keys[i].value ||
+            a.keys[i].inTangent != b.keys[i].inTangent || a.keys[i].outTangent != b.keys[i].outTangent)
+            return false;
+    return true;
 }
 
 bool sameCalls(const Every& a, const Every& b) {
@@ -167,6 +183,13 @@ std::vector<Row> rows() {
          R"({"colorKeys": [{"time": 0, "color": [0.5, 0.25, 1, 1]}, {"time": 1, "color": "#0000ff"}],
              "alphaKeys": [{"time": 0.5, "alpha": 0.25}]})",
          same(&Every::fade)},
+        {"ease",
+         R"({"interpolation": "smooth", "keys": [[-1, 0], {"time": 4, "value": 0.05, "inTangent": 0.5}],
+             "postWrap": "loop", "preWrap": "pingPong"})",
+         R"({"interpolation": "smooth", "keys": [[-1, 0], [4, 0.05, 0.5, 0]], "preWrap": "pingPong", "postWrap": "loop"})",
+         [](const Every& a, const Every& b) { return sameCurve(a.ease, b.ease); }},
+        {"plainEase", R"({"keys": [[0, 1]]})", R"({"interpolation": "linear", "keys": [[0, 1]]})",
+         [](const Every& a, const Every& b) { return sameCurve(a.plainEase, b.plainEase); }},
         {"stops", R"(["#point", "#shelf"])", R"(["#point", "#shelf"])", same(&Every::stops)},
         {"noStops", "[]", "[]", same(&Every::noStops)},
         {"target", R"("#barn")", R"("#barn")", same(&Every::target)},
