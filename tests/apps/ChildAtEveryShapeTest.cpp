@@ -110,8 +110,9 @@ const ChildAtPlay childPlays[] = {
       childDrag({10.2f, -3.0f}, {8.0f, 3.5f}),    // Tom into the air
       childDrag({13.3f, 2.4f}, {6.4f, -1.7f}),    // hay to the foal
       panToLeftEnd, childTap({-11.9f, -1.5f}),    // the pump runs
+      childDrag({-9.48f, 0.3f}, {-10.4f, -0.6f}), // its handle pulled down
       childDrag({-13.1f, 0.6f}, {-10.5f, 4.6f})}, // the brush into the air
-     {"Lily", "Saddle", "Hay 2", "Tom", "Hay 1", "Brush"}},
+     {"Lily", "Saddle", "Hay 2", "Tom", "Hay 1", "Handle", "Brush"}},
     {"7.HenShedIndoor",
      {childTap({-3.5f, 0.7f}), childTap({-0.5f, 0.7f}), // both incubator doors open
       childDrag({3.05f, -2.75f}, {-6.75f, 0.8f}),       // three eggs into the spots

@@ -28,6 +28,7 @@ constexpr double starNodding = 2.45;   // a quarter of a second into Star's nod
 constexpr double saddleRefused = 7.75; // the saddle let go over Snow with her stall shut
 constexpr double snowShut = 16.35;     // Snow's stall shut, and a tug at her saddle
 constexpr double pumpTapped = 21.2;
+constexpr double brushHeld = 23.4; // a little before it is let go over Star
 constexpr double brushLetGo = 23.55;
 constexpr double firstLaunchSaved = 24.5;
 constexpr double beforeRestore = 0.9; // the second launch restores at 1 s
@@ -96,7 +97,7 @@ protected:
                                               firstFile.string(),
                                               "--data-dir",
                                               data};
-        for (double t : {tomSeated, starNodding, saddleRefused, snowShut})
+        for (double t : {tomSeated, starNodding, saddleRefused, snowShut, brushHeld})
             arguments.insert(arguments.end(), {"--dump-at", std::to_string(t)});
         firstRun = new RunResult(runFarmplay(*folder, arguments));
         first = new Json(Json::parse(contentsOf(firstFile), nullptr, false));
@@ -182,6 +183,39 @@ TEST_F(HorseStableRun, ATappedHorseNeighsAndNodsAndThePumpRuns) {
     EXPECT_TRUE(running);
     EXPECT_NE(fieldsOf(objectAt(*first, "Water Pump"), "SwitcherObject").at("touchCount"),
               fieldsOf(objectAt(dumpAt(*first, snowShut), "Water Pump"), "SwitcherObject").at("touchCount"));
+}
+
+TEST_F(HorseStableRun, TheBrushTiltsAndSwishesOnlyWhileItIsHeld) {
+    ASSERT_EQ(firstRun->status, 0) << firstRun->err;
+    const Json& held = dumpAt(*first, brushHeld);
+    EXPECT_LT(std::remainder(objectAt(held, "Brush").at("eulerAngles").at(2).get<float>(), 360.0f), -15.0f);
+    EXPECT_NEAR(std::remainder(objectAt(*first, "Star/Coat/Point/Brush").at("eulerAngles").at(2).get<float>(),
+                               360.0f),
+                0.0f, 0.01f)
+        << "upright again once it is let go";
+    std::vector<std::string> loop;
+    for (const Json& sound : first->at("sounds"))
+        if (sound.at("source") == "Sound Manager/Loop Source")
+            loop.push_back(sound.at("action").get<std::string>() + " " +
+                           (sound.at("clip").is_null() ? "" : sound.at("clip").get<std::string>()));
+    ASSERT_FALSE(loop.empty());
+    EXPECT_EQ(loop.front(), "play sounds/brush.wav");
+    EXPECT_EQ(loop.back().rfind("stop", 0), 0u) << loop.back();
+}
+
+TEST_F(HorseStableRun, TheButterflyWandersWithinTheStable) {
+    ASSERT_EQ(firstRun->status, 0) << firstRun->err;
+    std::vector<Vec2> seen;
+    for (const Json* scene :
+         {&dumpAt(*first, tomSeated), &dumpAt(*first, snowShut), static_cast<const Json*>(first)}) {
+        const Json& butterfly = objectAt(*scene, "Butterfly");
+        seen.emplace_back(butterfly.at("position").at(0).get<float>(),
+                          butterfly.at("position").at(1).get<float>());
+        EXPECT_LE(std::abs(seen.back().x), 15.0f);
+        EXPECT_LE(std::abs(seen.back().y), 5.4f);
+    }
+    EXPECT_GT(glm::distance(seen[0], seen[1]), 0.1f);
+    EXPECT_GT(glm::distance(seen[1], seen[2]), 0.1f);
 }
 
 TEST_F(HorseStableRun, ASecondLaunchShowsWhatTheChildLeftBehindShutStalls) {
