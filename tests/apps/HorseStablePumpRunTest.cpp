@@ -31,7 +31,7 @@ const char* const pumpBones[] = {"Arm 0", "Arm 0/Arm 1", "Arm 0/Arm 1/Arm 2"};
 constexpr const char* pumpTip = "Arm 0/Arm 1/Arm 2/Tip";
 constexpr const char* pumpHandle = "Arm 0/Arm 1/Arm 2/Tip/Handle";
 
-Vec2 flat(const Json& object) {
+Vec2 pumpXY(const Json& object) {
     return {object.at("position").at(0).get<float>(), object.at("position").at(1).get<float>()};
 }
 
@@ -41,6 +41,20 @@ float turnOf(const Json& object) {
 
 float degreesBetween(float a, float b) {
     return std::abs(std::remainder(a - b, 360.0f));
+}
+
+float directionOf(Vec2 v) {
+    return glm::degrees(std::atan2(v.y, v.x));
+}
+
+// A pull's target lies where the finger was lifted, less the handle's offset from the target at
+// the press, which the scene before the press shows.
+Vec2 expectTargetUnderTheFinger(const Json& beforePress, const Json& pulled, Vec2 lift) {
+    const Vec2 offset =
+        pumpXY(objectAt(beforePress, pumpHandle)) - pumpXY(objectAt(beforePress, "Handle Target"));
+    const Vec2 target = pumpXY(objectAt(pulled, "Handle Target"));
+    EXPECT_LT(glm::distance(target, lift - offset), 1e-3f);
+    return target;
 }
 
 // Where the finger was lifted, in world units, for each press of the script on the pump.
@@ -110,26 +124,21 @@ TEST_F(HorseStablePumpRun, TheArmsTipFollowsTheHandleToWhereTheFingerHoldsIt) {
     const Json& before = dumpAt(*dump, pumpPanned);
     const Json& held = dumpAt(*dump, handleHeld);
 
-    // The target keeps the handle's offset from it at the press, under the finger.
-    const Vec2 offset = flat(objectAt(before, pumpHandle)) - flat(objectAt(before, "Handle Target"));
-    const Vec2 target = flat(objectAt(held, "Handle Target"));
-    EXPECT_LT(glm::distance(target, lifts[0] - offset), 1e-3f);
-    EXPECT_GT(glm::distance(target, flat(objectAt(before, "Handle Target"))), 1.0f) << "the pull moved it";
+    const Vec2 target = expectTargetUnderTheFinger(before, held, lifts[0]);
+    EXPECT_GT(glm::distance(target, pumpXY(objectAt(before, "Handle Target"))), 1.0f) << "the pull moved it";
 
-    const float root = glm::distance(target, flat(objectAt(held, "Arm 0")));
+    const float root = glm::distance(target, pumpXY(objectAt(held, "Arm 0")));
     ASSERT_LT(root, 3 * 0.55f - 0.1f) << "the script should hold the handle within the arm's reach";
-    EXPECT_LE(glm::distance(flat(objectAt(held, pumpTip)), target),
+    EXPECT_LE(glm::distance(pumpXY(objectAt(held, pumpTip)), target),
               chain().at("tolerance").get<float>() + 1e-3f);
     expectJointsWithinLimits(held);
 
     // The handle turns to face the pump's hinge, so its grip points away from the pump.
-    const Vec2 toHinge = flat(objectAt(held, "Arm 0")) - flat(objectAt(held, pumpHandle));
-    EXPECT_LT(
-        degreesBetween(turnOf(objectAt(held, pumpHandle)), glm::degrees(std::atan2(toHinge.y, toHinge.x))),
-        2.0f);
+    const Vec2 toHinge = pumpXY(objectAt(held, "Arm 0")) - pumpXY(objectAt(held, pumpHandle));
+    EXPECT_LT(degreesBetween(turnOf(objectAt(held, pumpHandle)), directionOf(toHinge)), 2.0f);
 
     EXPECT_TRUE(held.at("touchCore").at("cameraStop").get<bool>());
-    EXPECT_FLOAT_EQ(flat(objectAt(held, "Main Camera")).x, flat(objectAt(before, "Main Camera")).x);
+    EXPECT_FLOAT_EQ(pumpXY(objectAt(held, "Main Camera")).x, pumpXY(objectAt(before, "Main Camera")).x);
 }
 
 TEST_F(HorseStablePumpRun, AHandlePulledOutOfReachStretchesTheArmStraightTowardIt) {
@@ -139,19 +148,13 @@ TEST_F(HorseStablePumpRun, AHandlePulledOutOfReachStretchesTheArmStraightTowardI
     const Json& held = dumpAt(*dump, handleHeld);
     const Json& stretched = dumpAt(*dump, handleStretched);
 
-    const Vec2 offset = flat(objectAt(held, pumpHandle)) - flat(objectAt(held, "Handle Target"));
-    const Vec2 target = flat(objectAt(stretched, "Handle Target"));
-    EXPECT_LT(glm::distance(target, lifts[1] - offset), 1e-3f);
+    const Vec2 target = expectTargetUnderTheFinger(held, stretched, lifts[1]);
 
-    const Vec2 root = flat(objectAt(stretched, "Arm 0"));
-    const Vec2 tip = flat(objectAt(stretched, pumpTip));
+    const Vec2 root = pumpXY(objectAt(stretched, "Arm 0"));
+    const Vec2 tip = pumpXY(objectAt(stretched, pumpTip));
     ASSERT_GT(glm::distance(target, root), 3 * 0.55f + 0.5f) << "the script should pull past the arm's reach";
     EXPECT_NEAR(glm::distance(tip, root), 3 * 0.55f, 1e-3f) << "stretched out";
-    const Vec2 reach = target - root;
-    const Vec2 arm = tip - root;
-    EXPECT_LT(
-        degreesBetween(glm::degrees(std::atan2(arm.y, arm.x)), glm::degrees(std::atan2(reach.y, reach.x))),
-        0.5f);
+    EXPECT_LT(degreesBetween(directionOf(tip - root), directionOf(target - root)), 0.5f);
     expectJointsWithinLimits(stretched);
 }
 
@@ -159,8 +162,8 @@ TEST_F(HorseStablePumpRun, LettingGoOfTheHandleFreesTheCamera) {
     ASSERT_EQ(run->status, 0) << run->err;
     const Json& swiped = dumpAt(*dump, pumpSwiped);
     EXPECT_FALSE(swiped.at("touchCore").at("cameraStop").get<bool>());
-    EXPECT_GT(flat(objectAt(swiped, "Main Camera")).x -
-                  flat(objectAt(dumpAt(*dump, handleStretched), "Main Camera")).x,
+    EXPECT_GT(pumpXY(objectAt(swiped, "Main Camera")).x -
+                  pumpXY(objectAt(dumpAt(*dump, handleStretched), "Main Camera")).x,
               1.0f);
     for (const Json& line : dump->at("log"))
         EXPECT_EQ(line.at("level"), "info") << "logged: " << line.at("text");

@@ -66,7 +66,7 @@ bool stableShown(const Json& scene, const std::string& path) {
 }
 
 // Whether a touch can pick it up; a character is an item too.
-bool draggable(const Json& scene, const std::string& path) {
+bool stableDraggable(const Json& scene, const std::string& path) {
     const Json& object = objectAt(scene, path);
     const Json* fields = findFields(object, "Interactable");
     return (fields ? *fields : fieldsOf(object, "CharacterManager")).at("isAllowToDrag").get<bool>();
@@ -164,9 +164,9 @@ TEST_F(HorseStableRun, AShutStallHoldsWhatIsInIt) {
     const Json& shut = dumpAt(*first, snowShut);
     EXPECT_TRUE(stableShown(shut, "Snow Stall Door/Closed"));
     ASSERT_NE(findObject(shut, "Snow/Back/Point/Saddle"), nullptr) << "the tug took the saddle off";
-    EXPECT_FALSE(draggable(shut, "Snow/Back/Point/Saddle"));
-    EXPECT_FALSE(draggable(shut, "Snow Manger/Point/Hay 2"));
-    EXPECT_TRUE(draggable(shut, "Pip/Mouth/Point/Hay 1")) << "the foal stands in no stall";
+    EXPECT_FALSE(stableDraggable(shut, "Snow/Back/Point/Saddle"));
+    EXPECT_FALSE(stableDraggable(shut, "Snow Manger/Point/Hay 2"));
+    EXPECT_TRUE(stableDraggable(shut, "Pip/Mouth/Point/Hay 1")) << "the foal stands in no stall";
 }
 
 TEST_F(HorseStableRun, ATappedHorseNeighsAndNodsAndThePumpRuns) {
@@ -236,10 +236,10 @@ TEST_F(HorseStableRun, ASecondLaunchShowsWhatTheChildLeftBehindShutStalls) {
     EXPECT_EQ(spriteOf(objectAt(*second, "Star/Seat/Point/Tom/Legs")), "art/characters/legs-sitting.svg")
         << "Tom sits down again";
     // Both stalls start shut, so what is in them waits for the child to open them.
-    EXPECT_FALSE(draggable(*second, "Snow/Back/Point/Saddle"));
-    EXPECT_FALSE(draggable(*second, "Star/Coat/Point/Brush"));
-    EXPECT_TRUE(draggable(*second, "Hay Rack/Point 0/Hay 0"));
-    EXPECT_TRUE(draggable(*second, "Star/Seat/Point/Tom")) << "no stall door holds a rider";
+    EXPECT_FALSE(stableDraggable(*second, "Snow/Back/Point/Saddle"));
+    EXPECT_FALSE(stableDraggable(*second, "Star/Coat/Point/Brush"));
+    EXPECT_TRUE(stableDraggable(*second, "Hay Rack/Point 0/Hay 0"));
+    EXPECT_TRUE(stableDraggable(*second, "Star/Seat/Point/Tom")) << "no stall door holds a rider";
     EXPECT_EQ(fieldsOf(objectAt(*second, "Water Pump"), "SwitcherObject").at("touchCount"),
               fieldsOf(objectAt(*first, "Water Pump"), "SwitcherObject").at("touchCount"))
         << "the pump runs again";
