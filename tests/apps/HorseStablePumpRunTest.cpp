@@ -47,16 +47,6 @@ float directionOf(Vec2 v) {
     return glm::degrees(std::atan2(v.y, v.x));
 }
 
-// A pull's target lies where the finger was lifted, less the handle's offset from the target at
-// the press, which the scene before the press shows.
-Vec2 expectTargetUnderTheFinger(const Json& beforePress, const Json& pulled, Vec2 lift) {
-    const Vec2 offset =
-        pumpXY(objectAt(beforePress, pumpHandle)) - pumpXY(objectAt(beforePress, "Handle Target"));
-    const Vec2 target = pumpXY(objectAt(pulled, "Handle Target"));
-    EXPECT_LT(glm::distance(target, lift - offset), 1e-3f);
-    return target;
-}
-
 // Where the finger was lifted, in world units, for each press of the script on the pump.
 std::vector<Vec2> fingerLifts() {
     std::vector<Vec2> lifts;
@@ -64,6 +54,19 @@ std::vector<Vec2> fingerLifts() {
         if (event.at("type") == "up" && event.contains("wx"))
             lifts.emplace_back(event.at("wx").get<float>(), event.at("wy").get<float>());
     return lifts;
+}
+
+// The target of the script's `press`-th pull lies where the finger was lifted, less the handle's
+// offset from the target at the press, which the scene before the press shows.
+Vec2 expectTargetUnderTheFinger(const Json& beforePress, const Json& pulled, std::size_t press) {
+    const std::vector<Vec2> lifts = fingerLifts();
+    EXPECT_EQ(lifts.size(), 2u);
+    const Vec2 lift = press < lifts.size() ? lifts[press] : Vec2(0.0f);
+    const Vec2 offset =
+        pumpXY(objectAt(beforePress, pumpHandle)) - pumpXY(objectAt(beforePress, "Handle Target"));
+    const Vec2 target = pumpXY(objectAt(pulled, "Handle Target"));
+    EXPECT_LT(glm::distance(target, lift - offset), 1e-3f);
+    return target;
 }
 
 class HorseStablePumpRun : public ::testing::Test {
@@ -119,12 +122,10 @@ Json* HorseStablePumpRun::dump = nullptr;
 
 TEST_F(HorseStablePumpRun, TheArmsTipFollowsTheHandleToWhereTheFingerHoldsIt) {
     ASSERT_EQ(run->status, 0) << run->err;
-    const std::vector<Vec2> lifts = fingerLifts();
-    ASSERT_EQ(lifts.size(), 2u);
     const Json& before = dumpAt(*dump, pumpPanned);
     const Json& held = dumpAt(*dump, handleHeld);
 
-    const Vec2 target = expectTargetUnderTheFinger(before, held, lifts[0]);
+    const Vec2 target = expectTargetUnderTheFinger(before, held, 0);
     EXPECT_GT(glm::distance(target, pumpXY(objectAt(before, "Handle Target"))), 1.0f) << "the pull moved it";
 
     const float root = glm::distance(target, pumpXY(objectAt(held, "Arm 0")));
@@ -143,12 +144,10 @@ TEST_F(HorseStablePumpRun, TheArmsTipFollowsTheHandleToWhereTheFingerHoldsIt) {
 
 TEST_F(HorseStablePumpRun, AHandlePulledOutOfReachStretchesTheArmStraightTowardIt) {
     ASSERT_EQ(run->status, 0) << run->err;
-    const std::vector<Vec2> lifts = fingerLifts();
-    ASSERT_EQ(lifts.size(), 2u);
     const Json& held = dumpAt(*dump, handleHeld);
     const Json& stretched = dumpAt(*dump, handleStretched);
 
-    const Vec2 target = expectTargetUnderTheFinger(held, stretched, lifts[1]);
+    const Vec2 target = expectTargetUnderTheFinger(held, stretched, 1);
 
     const Vec2 root = pumpXY(objectAt(stretched, "Arm 0"));
     const Vec2 tip = pumpXY(objectAt(stretched, pumpTip));
