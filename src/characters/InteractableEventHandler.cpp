@@ -3,6 +3,7 @@
 #include "core/Interactable.h"
 #include "core/SoundManager.h"
 #include "platform/Engine.h"
+#include "platform/animation/Tween.h"
 #include "platform/animation/Tweens.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
@@ -28,10 +29,8 @@ void InteractableEventHandler::onDisable() {
     }
 }
 
-// A release while the tilt still runs leaves it running: the tilt back, made later, wins each
-// frame while both run.
 void InteractableEventHandler::StartEffect() {
-    engine().tweens().rotate(transform(), Vec3(0.0f, 0.0f, rotationAngle), 0.5f);
+    tilt_ = &engine().tweens().rotate(transform(), Vec3(0.0f, 0.0f, rotationAngle), 0.5f);
     if (grainPS)
         grainPS->play();
     if (soundToPlay && SoundManager::instance)
@@ -39,6 +38,10 @@ void InteractableEventHandler::StartEffect() {
 }
 
 void InteractableEventHandler::EndEffect() {
+    // A tilt still running would outlast the shorter tilt back and leave the item tilted.
+    if (Tween* tilt = tilt_.get(); tilt && tilt->isAlive())
+        tilt->kill();
+    tilt_ = nullptr;
     engine().tweens().rotate(transform(), Vec3(0.0f, 0.0f, initialAngle), 0.2f);
     if (grainPS)
         grainPS->stop();

@@ -25,6 +25,10 @@ protected:
     void start() override;
     void onEnable() override;
     void onDisable() override;
+
+private:
+    // The tilt toward rotationAngle while it runs.
+    Ref<Tween> tilt_;
 };
 
 } // namespace farm

@@ -29,7 +29,9 @@ void ObjectRandomFlyingScript::start() {
 }
 
 void ObjectRandomFlyingScript::update() {
-    if (!hasLimits_)
+    // A paused game (a popup sets the time scale to 0) holds the flier where it is: the step
+    // moves by a share of the way each frame, however long the frame.
+    if (!hasLimits_ || time().deltaTime() <= 0.0f)
         return;
     _animationTimePosition += time().deltaTime();
     const float t = std::clamp(objectMovementCurve.evaluate(_animationTimePosition), 0.0f, 1.0f);

@@ -135,8 +135,8 @@ TEST_F(PickUpEffectTest, WithoutEffectOrSoundTheSackOnlyTilts) {
     EXPECT_THAT(stage->world.log().texts(), IsEmpty());
 }
 
-// The tilt is left running: the tilt back, made later, wins while both run, and the tilt has the
-// last frames to itself once the tilt back is over.
+// Left running, the tilt would have the last frames to itself once the tilt back is over and
+// leave the sack tilted where it was put down: the tilt back ends it.
 TEST_F(PickUpEffectTest, ALetGoDuringTheTiltTurnsBackAtOnce) {
     open(pouringSack);
     stage->press({0.0f, -1.0f});
@@ -155,7 +155,7 @@ TEST_F(PickUpEffectTest, ALetGoDuringTheTiltTurnsBackAtOnce) {
     }
     EXPECT_NEAR(lowest, 0.0f, 1e-3f);
     stage->world.run(0.5f);
-    EXPECT_NEAR(tiltOf(sack()), 30.0f, 1e-3f);
+    EXPECT_NEAR(tiltOf(sack()), 0.0f, 1e-3f) << "upright where it was let go";
 }
 
 TEST_F(PickUpEffectTest, ASwitchedOffEffectNeitherTiltsNorPoursUntilSwitchedOnAgain) {
@@ -324,6 +324,22 @@ TEST(FlyingObjectTest, ACurveThatReachesOneTakesTheBirdToEachDestinationInOneFra
         EXPECT_THAT(flying.worldPosition(), IsNear(heading)) << "frame " << frame << " at the full curve";
         EXPECT_NE(bird.randomPoint, heading) << "a new destination once there";
     }
+}
+
+// A popup pauses the game with a time scale of 0; a flier that moved a share of the way each frame
+// regardless would fly on behind it.
+TEST(FlyingObjectTest, APausedGameHoldsTheBirdWhereItIs) {
+    DragStage stage({}, birdScene({{"keys", {{0, 0.05}}}}));
+    auto& bird = stage.get<ObjectRandomFlyingScript>("Bird");
+    stage.world.engine().time().setTimeScale(0.0f);
+    const Vec3 held = stage.transform("Bird").worldPosition();
+    const float clock = bird._animationTimePosition;
+    stage.world.step(30);
+    EXPECT_THAT(stage.transform("Bird").worldPosition(), IsNear(held));
+    EXPECT_EQ(bird._animationTimePosition, clock);
+    stage.world.engine().time().setTimeScale(1.0f);
+    stage.world.step();
+    EXPECT_GT(glm::distance(stage.transform("Bird").worldPosition(), held), 1e-3f) << "and flies on after";
 }
 
 TEST(FlyingObjectTest, TheCurveIsReadEverFurtherAlongItsTimeSoItsWrapDecides) {

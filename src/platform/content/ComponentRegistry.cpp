@@ -55,6 +55,14 @@ ComponentType& ComponentRegistry::addType(std::string name, std::type_index type
     return added;
 }
 
+std::vector<std::string> ComponentRegistry::creatableNames() const {
+    std::vector<std::string> names;
+    for (const auto& type : types_)
+        if (type->create)
+            names.push_back(type->name);
+    return names;
+}
+
 const ComponentType* ComponentRegistry::find(std::string_view name) const {
     auto found = byName_.find(name);
     return found == byName_.end() ? nullptr : found->second;

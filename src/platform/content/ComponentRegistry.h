@@ -139,6 +139,8 @@ public:
     }
 
     const ComponentType* find(std::string_view name) const;
+    // The names scene files can create, in registration order (bases left out).
+    std::vector<std::string> creatableNames() const;
     // The registered type of this exact class; null for unregistered ones.
     const ComponentType* typeOf(std::type_index type) const;
     const ComponentType* typeOf(const Component& component) const;
