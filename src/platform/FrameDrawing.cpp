@@ -35,6 +35,11 @@ public:
 
     void world(const Camera& camera);
     void ui();
+    // The UI below a canvas in the order of a walk that finds components: an object's own widgets,
+    // then its children's. Each object hands its children the rectangle they lie in and the
+    // nearest canvas, so no widget searches its parents.
+    void uiObject(const GameObject& object, const ScreenRect& within, const Canvas* canvas);
+    void widget(const Component& widget, const ScreenRect& box, float scale);
     // The immediate-mode drawings, the highest depth first, so the lowest lies on top.
     void gui();
 
@@ -90,7 +95,11 @@ void Builder::quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, C
     // uv y grows downwards in the picture, screen y upwards.
     const DrawVertex a{bl, {uvMin.x, uvMax.y}, color}, b{br, {uvMax.x, uvMax.y}, color},
         c{tr, {uvMax.x, uvMin.y}, color}, d{tl, {uvMin.x, uvMin.y}, color};
-    list_.vertices.insert(list_.vertices.end(), {a, b, c, a, c, d});
+    const DrawVertex two[6] = {a, b, c, a, c, d};
+    // Grown and written in place: an insert of a list costs more than the copy.
+    const std::size_t first = list_.vertices.size();
+    list_.vertices.resize(first + 6);
+    std::copy(std::begin(two), std::end(two), list_.vertices.begin() + std::ptrdiff_t(first));
 }
 
 bool Builder::onScreen(const Vec2 (&corners)[4]) const {
@@ -222,6 +231,7 @@ void Builder::world(const Camera& camera) {
                        glm::scale(Mat4(1.0f), Vec3(half.x / camera.halfWidth(), half.y / camera.orthographicSize, 1.0f)) *
                        view;
     std::vector<Drawable> drawables;
+    drawables.reserve(engine_.renderers().size());
     for (Renderer* renderer : engine_.renderers())
         drawables.push_back({renderer, renderer->sortingLayer.id, renderer->sortingOrder,
                              renderer->transform().worldPosition().z, renderer->drawSequence()});
@@ -235,19 +245,28 @@ void Builder::world(const Camera& camera) {
         return a.sequence < b.sequence;
     });
     for (const Drawable& drawable : drawables) {
-        if (auto* spriteRenderer = dynamic_cast<SpriteRenderer*>(drawable.renderer)) {
-            if (spriteRenderer->sprite)
-                sprite(camera, spriteRenderer->transform(), *spriteRenderer->sprite, spriteRenderer->drawnSize(),
-                       spriteRenderer->drawMode == DrawMode::Sliced, spriteRenderer->color);
-        } else if (auto* mesh = dynamic_cast<SkinnedSpriteMesh*>(drawable.renderer)) {
-            if (mesh->sprite && mesh->vertices.empty())
-                sprite(camera, mesh->transform(), *mesh->sprite, mesh->sprite->worldSize(), false, mesh->color);
-            else if (mesh->sprite)
-                this->mesh(camera, *mesh);
-        } else if (auto* line = dynamic_cast<PolylineRenderer*>(drawable.renderer)) {
-            polyline(camera, *line);
-        } else if (auto* effect = dynamic_cast<ParticleSystem*>(drawable.renderer)) {
-            particles(camera, *effect);
+        switch (drawable.renderer->kind()) {
+        case RendererKind::Sprite: {
+            const auto& spriteRenderer = static_cast<const SpriteRenderer&>(*drawable.renderer);
+            if (spriteRenderer.sprite)
+                sprite(camera, spriteRenderer.transform(), *spriteRenderer.sprite, spriteRenderer.drawnSize(),
+                       spriteRenderer.drawMode == DrawMode::Sliced, spriteRenderer.color);
+            break;
+        }
+        case RendererKind::SkinnedMesh: {
+            const auto& mesh = static_cast<const SkinnedSpriteMesh&>(*drawable.renderer);
+            if (mesh.sprite && mesh.vertices.empty())
+                sprite(camera, mesh.transform(), *mesh.sprite, mesh.sprite->worldSize(), false, mesh.color);
+            else if (mesh.sprite)
+                this->mesh(camera, mesh);
+            break;
+        }
+        case RendererKind::Polyline:
+            polyline(camera, static_cast<const PolylineRenderer&>(*drawable.renderer));
+            break;
+        case RendererKind::Particles:
+            particles(camera, static_cast<const ParticleSystem&>(*drawable.renderer));
+            break;
         }
     }
 }
@@ -256,41 +275,66 @@ void Builder::ui() {
     // Every enabled widget is registered: without any, the walk over all objects is skipped.
     if (engine_.uiSystem().widgets().empty())
         return;
-    // A button that cannot be pressed shows it by greying its image.
-    const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    const ScreenRect screen{{0.0f, 0.0f}, {float(list_.width), float(list_.height)}};
     for (const Canvas* canvas : engine_.uiSystem().canvases()) {
-        for (Component* widget : canvas->getComponentsInChildren<Component>()) {
-            const auto* rect = widget->getComponent<UiRect>();
-            if (!rect || !widget->isActiveAndEnabled())
-                continue;
-            const ScreenRect box = rect->rect();
-            if (const auto* image = dynamic_cast<UiImage*>(widget)) {
-                Color color = image->color;
-                if (const auto* button = image->getComponent<UiButton>(); button && !button->interactable)
-                    color = tint(color, disabled);
-                const float fill = image->fill();
-                const float right = box.min.x + box.size().x * fill;
-                const float pictureScale =
-                    image->sprite && image->sprite->pixelSize.y > 0.0f ? box.size().y / image->sprite->pixelSize.y : 1.0f;
-                begin(image->sprite.get(), pictureScale);
-                quad(box.min, {right, box.min.y}, {right, box.max.y}, {box.min.x, box.max.y}, {0, 0}, {fill, 1},
-                     color);
-                end();
-            } else if (const auto* text = dynamic_cast<UiText*>(widget)) {
-                if (text->text.empty())
-                    continue;
-                DrawCommand command;
-                command.kind = DrawKind::Text;
-                command.text = text->text;
-                command.fontPixels = text->fontSize * rect->scaleFactor();
-                command.color = text->color;
-                command.rect = box;
-                command.alignment = text->alignment;
-                list_.commands.push_back(std::move(command));
+        const Transform* above = canvas->transform().parent();
+        ScreenRect within = screen;
+        for (const Transform* at = above; at; at = at->parent())
+            if (const auto* rect = at->gameObject().getComponent<UiRect>()) {
+                within = rect->rect();
+                break;
             }
-        }
+        uiObject(canvas->gameObject(), within,
+                 above ? above->gameObject().getComponentInParent<Canvas>() : nullptr);
     }
 }
+
+void Builder::uiObject(const GameObject& object, const ScreenRect& within, const Canvas* canvas) {
+    if (!object.activeInHierarchy())
+        return;
+    const UiRect* rect = object.getComponent<UiRect>();
+    if (const Canvas* own = object.getComponent<Canvas>())
+        canvas = own;
+    const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    const ScreenRect box = rect ? rect->rectWithin(within, scale) : within;
+    if (rect)
+        for (const auto& component : object.components())
+            if (component->isActiveAndEnabled())
+                widget(*component, box, scale);
+    for (const Transform* child : object.transform().children())
+        uiObject(child->gameObject(), box, canvas);
+}
+
+void Builder::widget(const Component& widget, const ScreenRect& box, float scale) {
+    // A button that cannot be pressed shows it by greying its image.
+    const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+    if (const auto* image = dynamic_cast<const UiImage*>(&widget)) {
+        Color color = image->color;
+        if (const auto* button = image->getComponent<UiButton>(); button && !button->interactable)
+            color = tint(color, disabled);
+        const float fill = image->fill();
+        const float right = box.min.x + box.size().x * fill;
+        const float pictureScale = image->sprite && image->sprite->pixelSize.y > 0.0f
+                                       ? box.size().y / image->sprite->pixelSize.y
+                                       : 1.0f;
+        begin(image->sprite.get(), pictureScale);
+        quad(box.min, {right, box.min.y}, {right, box.max.y}, {box.min.x, box.max.y}, {0, 0}, {fill, 1},
+             color);
+        end();
+    } else if (const auto* text = dynamic_cast<const UiText*>(&widget)) {
+        if (text->text.empty())
+            return;
+        DrawCommand command;
+        command.kind = DrawKind::Text;
+        command.text = text->text;
+        command.fontPixels = text->fontSize * scale;
+        command.color = text->color;
+        command.rect = box;
+        command.alignment = text->alignment;
+        list_.commands.push_back(std::move(command));
+    }
+}
+
 void Builder::gui() {
     const std::vector<GuiDrawing>& drawings = engine_.gui().drawings();
     if (drawings.empty())

@@ -127,6 +127,10 @@ void Physics2D::add(Collider2D& collider) {
         return;
     collider.proxy_ = broadphase_->tree.CreateProxy(boxOf(collider), &collider);
     ++broadphase_->count;
+    const std::uint32_t object = collider.gameObject().objectId().index;
+    if (object >= collidersOn_.size())
+        collidersOn_.resize(object + 1, 0);
+    ++collidersOn_[object];
 }
 
 void Physics2D::remove(Collider2D& collider) {
@@ -135,6 +139,7 @@ void Physics2D::remove(Collider2D& collider) {
     broadphase_->tree.DestroyProxy(collider.proxy_);
     collider.proxy_ = -1;
     --broadphase_->count;
+    --collidersOn_[collider.gameObject().objectId().index];
 }
 
 void Physics2D::refresh(Collider2D& collider) {
@@ -147,9 +152,11 @@ std::size_t Physics2D::colliderCount() const { return broadphase_->count; }
 void Physics2D::moved(const Transform& transform) { movedTransforms_.push_back(transform.objectId()); }
 
 void Physics2D::refreshSubtree(const Transform& transform) {
-    for (const auto& component : transform.gameObject().components())
-        if (auto* collider = dynamic_cast<Collider2D*>(component.get()))
-            refresh(*collider);
+    const std::uint32_t object = transform.gameObject().objectId().index;
+    if (object < collidersOn_.size() && collidersOn_[object] > 0)
+        for (const auto& component : transform.gameObject().components())
+            if (auto* collider = dynamic_cast<Collider2D*>(component.get()))
+                refresh(*collider);
     for (const Transform* child : transform.children())
         refreshSubtree(*child);
 }

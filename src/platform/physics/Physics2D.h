@@ -8,6 +8,7 @@
 #include "platform/base/Math.h"
 #include "platform/base/Object.h"
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -58,6 +59,9 @@ private:
 
     std::unique_ptr<Broadphase> broadphase_;
     std::vector<ObjectId> movedTransforms_;
+    // How many colliders in the broadphase each object holds, by its id's index: a move refreshes
+    // the colliders under it without looking through the components of objects that have none.
+    std::vector<std::uint32_t> collidersOn_;
 };
 
 } // namespace platform

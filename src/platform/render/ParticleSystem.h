@@ -28,6 +28,8 @@ struct Particle {
 
 class ParticleSystem final : public Renderer {
 public:
+    ParticleSystem() : Renderer(RendererKind::Particles) {}
+
     // So that a huge rate cannot eat memory: while this many live, emission waits.
     static constexpr int maximumParticles = 1000;
 

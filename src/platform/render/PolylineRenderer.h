@@ -26,6 +26,8 @@ struct PolylineVertex {
 
 class PolylineRenderer final : public Renderer {
 public:
+    PolylineRenderer() : Renderer(RendererKind::Polyline) {}
+
     // World units; a negative width draws as 0.
     float startWidth = 1.0f;
     float endWidth = 1.0f;

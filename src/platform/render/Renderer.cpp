@@ -15,7 +15,7 @@ std::uint64_t nextDrawSequence() {
 }
 } // namespace
 
-Renderer::Renderer() : drawSequence_(nextDrawSequence()) {}
+Renderer::Renderer(RendererKind kind) : kind_(kind), drawSequence_(nextDrawSequence()) {}
 
 void Renderer::onEnable() { engine().addRenderer(*this); }
 void Renderer::onDisable() { engine().removeRenderer(*this); }

@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Which of the engine's renderers this is, so the frame's drawing picks each one's shape without a
+// type search.
+enum class RendererKind { Sprite, SkinnedMesh, Polyline, Particles };
+
 class Renderer : public Component {
 public:
     SortingLayer sortingLayer;
@@ -22,15 +26,17 @@ public:
 
     virtual Bounds bounds() const = 0;
 
-    Renderer();
+    RendererKind kind() const { return kind_; }
     // Made earlier, drawn earlier among renderers of the same layer, order and depth.
     std::uint64_t drawSequence() const { return drawSequence_; }
 
 protected:
+    explicit Renderer(RendererKind kind);
     void onEnable() override;
     void onDisable() override;
 
 private:
+    RendererKind kind_;
     std::uint64_t drawSequence_;
 };
 

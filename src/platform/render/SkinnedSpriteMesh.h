@@ -35,6 +35,8 @@ struct MeshProblem {
 
 class SkinnedSpriteMesh final : public Renderer {
 public:
+    SkinnedSpriteMesh() : Renderer(RendererKind::SkinnedMesh) {}
+
     std::shared_ptr<const Sprite> sprite;
     Color color = Color::white();
     // In the mesh object's local space, world units.

@@ -27,6 +27,8 @@ Bounds spriteBounds(const Transform& transform, const Sprite& sprite, Vec2 drawn
 
 class SpriteRenderer final : public Renderer {
 public:
+    SpriteRenderer() : Renderer(RendererKind::Sprite) {}
+
     std::shared_ptr<const Sprite> sprite;
     Color color = Color::white();
     DrawMode drawMode = DrawMode::Simple;

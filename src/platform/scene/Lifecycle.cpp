@@ -249,6 +249,7 @@ void Lifecycle::release(GameObject& object) {
     else
         object.scene().removeRoot(top);
     top.parent_ = nullptr;
+    top.forgetWorld();
     // Children first, so no object outlives the parent its transform points at.
     for (auto member = subtree.rbegin(); member != subtree.rend(); ++member) {
         GameObject* doomed = *member;

@@ -31,7 +31,16 @@ void Transform::moveSubtreeToScene(Scene& from, Scene& to) {
         child->moveSubtreeToScene(from, to);
 }
 
+void Transform::forgetWorld() {
+    if (!worldKept_)
+        return;
+    worldKept_ = false;
+    for (Transform* child : children())
+        child->forgetWorld();
+}
+
 void Transform::changed() {
+    forgetWorld();
     if (moved_)
         return;
     moved_ = true;
@@ -63,13 +72,29 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return divideOrZero(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
-Vec3 Transform::worldPosition() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+const Transform::World& Transform::world() const {
+    if (worldKept_)
+        return world_;
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        const World& above = parent_->world();
+        world_ = {above.localToWorld * local, parent_->transformPoint(localPosition_), above.rotation * localRotation_,
+                  above.lossyScale * localScale_};
+    } else {
+        world_ = {local, localPosition_, localRotation_, localScale_};
+    }
+    worldKept_ = true;
+    return world_;
+}
+
+Vec3 Transform::worldPosition() const { return world().position; }
 
 void Transform::setWorldPosition(Vec3 position) {
     setLocalPosition(parent_ ? parent_->inverseTransformPoint(position) : position);
 }
 
-Quat Transform::worldRotation() const { return parent_ ? parent_->worldRotation() * localRotation_ : localRotation_; }
+Quat Transform::worldRotation() const { return world().rotation; }
 
 void Transform::setWorldRotation(Quat rotation) {
     setLocalRotation(parent_ ? glm::inverse(parent_->worldRotation()) * rotation : rotation);
@@ -78,13 +103,9 @@ void Transform::setWorldRotation(Quat rotation) {
 Vec3 Transform::worldEulerAngles() const { return eulerFromRotation(worldRotation()); }
 void Transform::setWorldEulerAngles(Vec3 degrees) { setWorldRotation(rotationFromEuler(degrees)); }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Transform::lossyScale() const { return world().lossyScale; }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
-}
+Mat4 Transform::localToWorld() const { return world().localToWorld; }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
@@ -106,6 +127,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     else
         from.removeRoot(*this);
     parent_ = parent;
+    forgetWorld();
     Scene& to = parent ? parent->gameObject().scene() : from;
     if (&to != &from)
         moveSubtreeToScene(from, to);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object relative to its parent, and the ordered children.
-// World values are derived from the chain of parents on every read.
+// World values are derived from the chain of parents, and kept from one read to the next until
+// this transform or one above it changes.
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
@@ -65,6 +66,8 @@ private:
     friend class Scene;
 
     void moveSubtreeToScene(Scene& from, Scene& to);
+    // This subtree's kept world matrices are stale.
+    void forgetWorld();
     // Tells the physics queries that this subtree's colliders may have moved.
     void changed();
 
@@ -75,6 +78,17 @@ private:
     ListSlot siblingSlot_; // place among the parent's children, or the scene's roots
     OrderedList<Transform, &Transform::siblingSlot_> children_;
     bool moved_ = false; // waiting in the physics queries' list of moved transforms
+    // The world values as the chain of parents gives them, worked out on the first read after a change.
+    struct World {
+        Mat4 localToWorld{1.0f};
+        Vec3 position{0.0f};
+        Quat rotation = identityRotation();
+        Vec3 lossyScale{1.0f};
+    };
+    const World& world() const;
+    // Kept only while every parent's is kept too, so forgetting stops where one is already gone.
+    mutable bool worldKept_ = false;
+    mutable World world_;
 };
 
 } // namespace platform

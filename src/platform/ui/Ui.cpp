@@ -34,11 +34,14 @@ ScreenRect UiRect::rect() const {
             parent = parentRect->rect();
             break;
         }
+    return rectWithin(parent, scaleFactor());
+}
+
+ScreenRect UiRect::rectWithin(const ScreenRect& parent, float scale) const {
     Vec2 anchored = parent.min + anchor * parent.size();
     if (const auto* world = getComponent<UiWorldAnchor>(); world && world->target)
         if (const Camera* camera = engine().mainCamera())
             anchored = Vec2(camera->worldToScreenPoint(world->target->worldPosition()));
-    const float scale = scaleFactor();
     const Vec2 scaled = size * scale;
     const Vec2 at = anchored + position * scale - pivot * scaled;
     return {at, at + scaled};

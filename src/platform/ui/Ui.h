@@ -43,6 +43,8 @@ public:
     // In screen pixels from the bottom left; the parent is the nearest UiRect above, else the screen.
     ScreenRect rect() const;
     float scaleFactor() const;
+    // rect() for a walk down the UI that knows the parent's rectangle and the scale factor already.
+    ScreenRect rectWithin(const ScreenRect& parent, float scale) const;
 };
 
 // Beside a UiRect: the rectangle's anchor is this object's place on screen, as the main camera

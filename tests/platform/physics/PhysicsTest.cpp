@@ -397,6 +397,40 @@ TEST_F(PhysicsQueryTest, MovingAParentMovesTheCollidersUnderIt) {
     EXPECT_THAT(atPoint({-39, -40}), ElementsAre("Grandchild"));
 }
 
+// An object's colliders come and go while the parent moves: a move reaches those in the
+// queries then, and one back in them later stands where its object is.
+TEST_F(PhysicsQueryTest, AMoveReachesTheCollidersAnObjectHoldsAtTheTime) {
+    GameObject& parent = world.create("Parent");
+    GameObject& child = object("Child", {1, 0}, &parent.transform());
+    auto& square = child.addComponent<BoxCollider2D>();
+    auto& round = child.addComponent<CircleCollider2D>();
+    round.radius = 0.25f;
+    round.refresh();
+    EXPECT_EQ(physics().overlapPointAll({1, 0}).size(), 2u);
+
+    square.setEnabled(false);
+    parent.transform().setLocalPosition({0, 10, 0});
+    EXPECT_THAT(physics().overlapPointAll({1, 10}), ElementsAre(&round));
+    square.setEnabled(true);
+    EXPECT_THAT(physics().overlapPointAll({1, 10}), ElementsAre(&square, &round));
+
+    // With both off the object holds none; back on after a move, they are where it went.
+    square.setEnabled(false);
+    round.setEnabled(false);
+    parent.transform().setLocalPosition({0, 20, 0});
+    EXPECT_THAT(physics().overlapPointAll({1, 20}), IsEmpty());
+    round.setEnabled(true);
+    square.setEnabled(true);
+    EXPECT_THAT(physics().overlapPointAll({1, 20}), ElementsAre(&square, &round));
+
+    // One destroyed, the other still follows.
+    world.engine().destroy(round);
+    world.step();
+    parent.transform().setLocalPosition({0, 30, 0});
+    EXPECT_THAT(physics().overlapPointAll({1, 30}), ElementsAre(&square));
+    EXPECT_THAT(atPoint({1, 20}), IsEmpty());
+}
+
 TEST_F(PhysicsQueryTest, ColliderScaledToNothingFindsNothing) {
     box("Box", {0, 0}, {2, 2});
     circle("Circle", {0, 0}, 1.0f);

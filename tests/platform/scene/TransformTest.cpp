@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace {
@@ -68,6 +70,82 @@ TEST_F(TransformTest, WorldValuesComeThroughTheParents) {
     Transform& grandchild = make("Grandchild", &child);
     grandchild.setLocalPosition({0, 1, 0});
     expectNear(grandchild.worldPosition(), child.transformPoint({0, 1, 0}));
+}
+
+// The world values worked out afresh from the local ones up the chain, for a transform whose
+// kept values may be stale.
+struct FreshWorld {
+    Mat4 matrix{1.0f};
+    Quat rotation = identityRotation();
+    Vec3 scale{1.0f};
+};
+FreshWorld freshWorldOf(const Transform& transform) {
+    FreshWorld above = transform.parent() ? freshWorldOf(*transform.parent()) : FreshWorld{};
+    const Mat4 local = glm::translate(Mat4(1.0f), transform.localPosition()) *
+                       glm::mat4_cast(transform.localRotation()) * glm::scale(Mat4(1.0f), transform.localScale());
+    return {above.matrix * local, above.rotation * transform.localRotation(), above.scale * transform.localScale()};
+}
+
+void expectWorldAsFresh(const Transform& transform) {
+    const FreshWorld fresh = freshWorldOf(transform);
+    const std::string name = transform.gameObject().name();
+    expectNear(transform.worldPosition(), Vec3(fresh.matrix[3]), name + " position");
+    expectSameRotation(transform.worldRotation(), fresh.rotation);
+    expectNear(transform.lossyScale(), fresh.scale, name + " scale");
+    for (int column = 0; column < 4; ++column)
+        expectNear(Vec3(transform.localToWorld()[column]), Vec3(fresh.matrix[column]), name + " matrix");
+}
+
+// World values are read once, so that they are kept, then something changes at or above them.
+TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeAtOrAboveThem) {
+    struct Chain {
+        Transform& root;
+        Transform& middle;
+        Transform& leaf;
+        Transform& other;
+    };
+    const std::vector<std::pair<std::string, std::function<void(Chain&)>>> changes = {
+        {"root moved", [](Chain& c) { c.root.setLocalPosition({-3, 4, 1}); }},
+        {"root turned", [](Chain& c) { c.root.setLocalRotation(aboutZ(-45)); }},
+        {"root scaled", [](Chain& c) { c.root.setLocalScale({0.5f, 3, 1}); }},
+        {"middle given a world place", [](Chain& c) { c.middle.setWorldPosition({7, -7, 0}); }},
+        {"middle given a world turn", [](Chain& c) { c.middle.setWorldRotation(aboutZ(10)); }},
+        {"leaf moved", [](Chain& c) { c.leaf.setLocalPosition({0, 0, 5}); }},
+        {"middle to another parent", [](Chain& c) { c.middle.setParent(&c.other, false); }},
+        {"middle to another parent keeping its place", [](Chain& c) { c.middle.setParent(&c.other); }},
+        {"middle made a root", [](Chain& c) { c.middle.detachFromParent(); }},
+        {"other moved after taking the middle",
+         [](Chain& c) {
+             c.middle.setParent(&c.other, false);
+             c.leaf.worldPosition();
+             c.other.setLocalPosition({0, -9, 0});
+         }},
+        {"root moved twice between reads",
+         [](Chain& c) {
+             c.root.setLocalPosition({1, 1, 0});
+             c.middle.worldPosition();
+             c.root.setLocalPosition({2, 5, 0});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Transform& root = turnedParent();
+        Transform& middle = make("Middle", &root);
+        middle.setLocalPosition({2, 0, 0});
+        middle.setLocalRotation(aboutZ(30));
+        Transform& leaf = make("Leaf", &middle);
+        leaf.setLocalPosition({1, 1, 0});
+        leaf.setLocalScale({2, 1, 1});
+        Transform& other = make("Other");
+        other.setLocalPosition({10, 0, 0});
+        other.setLocalRotation(aboutZ(90));
+        Chain chain{root, middle, leaf, other};
+        for (const Transform* each : {&root, &middle, &leaf, &other})
+            expectWorldAsFresh(*each);
+        change(chain);
+        for (const Transform* each : {&root, &middle, &leaf, &other})
+            expectWorldAsFresh(*each);
+    }
 }
 
 TEST_F(TransformTest, SettingWorldValuesUnderAParentStoresTheLocalOnes) {
