@@ -250,6 +250,29 @@ def grain_pour(seconds, seed=17):
     return noisy_loop(seconds, seed, 0.35, lambda white, low: 0.25 * (white - low), ticks)
 
 
+def munch():
+    """A horse eating: three soft crunches, each a burst of low noise that dies at once."""
+    bites = []
+    for k, (pitch, seed) in enumerate(((260.0, 21), (230.0, 22), (280.0, 23))):
+        bites += tone(0.08, [(pitch, 0.35)], glide=0.7, decay=45, noise=0.9, seed=seed) + silence(0.07 + 0.02 * k)
+    return bites
+
+
+def brush(seconds=0.8, strokes=2, seed=17):
+    """Brushing a coat, looped: soft scratchy strokes whose swells meet at zero on the loop's end."""
+    count = int(seconds * RATE)
+    samples = []
+    state = seed
+    low = 0.0
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        low += 0.35 * (white - low)
+        swell = math.sin(math.pi * strokes * i / count) ** 2
+        samples.append(swell * (white - low))
+    return samples
+
+
 # The farm scenes' tunes: plucked notes on a loop of whole bars. Every note is mixed in with its
 # whole tail, and a tail that runs past the loop's end comes round into its beginning, so the loop
 # has no seam. Notes are (beat, length in beats, MIDI note); soft and in the middle of the range.
@@ -469,6 +492,8 @@ SOUNDS = {
     "cluck": (ONE_SHOT_LOUDNESS, clucks),
     "peep": (ONE_SHOT_LOUDNESS, peeps),
     "neigh": (ONE_SHOT_LOUDNESS, neigh),
+    "munch": (ONE_SHOT_LOUDNESS, munch),
+    "brush": (LOOP_LOUDNESS, brush),
     "crop-field-music": (LOOP_LOUDNESS, crop_field_tune),
     "farm-house-music": (LOOP_LOUDNESS, farm_house_tune),
     "cow-barn-music": (LOOP_LOUDNESS, cow_barn_tune),

@@ -100,6 +100,19 @@ const ChildAtPlay childPlays[] = {
       childDrag({-8.7f, 1.6f}, {-11.9f, 4.9f}),                                // a bottle past the left edge
       panToRightEnd, childWait(4.0)},
      {"Bottle 0", "Bottle 1", "Bottle 2", "Daisy", "Bella"}},
+    {"6.HorseStableScene",
+     {childTap({-5.5f, -2.9f}), // Star's stall opens
+      childTapUi("Canvas/Character Bar Button"),
+      childDrag({-0.5f, -8.0f}, {-5.0f, -0.5f}), // Lily out of the bar onto Star
+      childTapUi("Canvas/Character Bar Button"), panToRightEnd,
+      childDrag({13.3f, -1.2f}, {2.85f, 0.3f}),   // the saddle onto Snow, whose stall is shut
+      childDrag({14.2f, 2.4f}, {8.0f, 4.5f}),     // hay into the air
+      childDrag({10.2f, -3.0f}, {8.0f, 3.5f}),    // Tom into the air
+      childDrag({13.3f, 2.4f}, {6.4f, -1.7f}),    // hay to the foal
+      panToLeftEnd, childTap({-11.9f, -1.5f}),    // the pump runs
+      childDrag({-9.48f, 0.3f}, {-10.4f, -0.6f}), // its handle pulled down
+      childDrag({-13.1f, 0.6f}, {-10.5f, 4.6f})}, // the brush into the air
+     {"Lily", "Saddle", "Hay 2", "Tom", "Hay 1", "Handle", "Brush"}},
     {"7.HenShedIndoor",
      {childTap({-3.5f, 0.7f}), childTap({-0.5f, 0.7f}), // both incubator doors open
       childDrag({3.05f, -2.75f}, {-6.75f, 0.8f}),       // three eggs into the spots

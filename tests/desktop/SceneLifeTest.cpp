@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneLifeTest,
                          ::testing::Values(LivingScene{"crop field", "3.CropFieldScene"},
                                            LivingScene{"farm house", "4.FarmHouseScene"},
                                            LivingScene{"cow barn", "5.CowBarnScene"},
+                                           LivingScene{"horse stable", "6.HorseStableScene"},
                                            LivingScene{"hen shed", "7.HenShedIndoor"},
                                            LivingScene{"hen yard", "8.HenShedOutdoorScene"}),
                          RowName());
