@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -88,7 +89,7 @@ const ChildAtPlay childPlays[] = {
       childTap({-10.3f, -3.1f}),                               // the toy box opens
       childDrag({-13.4f, -4.2f}, {-9.3f, -3.1f}),              // an egg from the basket into it
       childDrag({-9.6f, -0.4f}, {-17.9f, 4.9f}),               // the overalls past the left edge
-      panToRightEnd, childDrag({15.0f, 0.4f}, {10.2f, -1.6f}), // the ball onto the sofa
+      panToRightEnd, childDrag({15.0f, 1.2f}, {10.2f, -1.6f}), // the ball onto the sofa
       childDrag({17.0f, -1.5f}, {17.9f, -5.2f}),               // the toy tractor past the right edge
       childDrag({13.6f, -2.8f}, {8.0f, 3.0f})},                // Tom into the air
      {"Pie", "Blue Mug", "Lily", "Sam", "Folded Sweater", "Folded Overalls", "Ball", "Toy Tractor", "Tom"}},
@@ -189,8 +190,22 @@ struct ChildScript {
     }
 };
 
+// How far the open bar raises its button, in screen pixels: the button's place with the panel
+// showing above its place with the panel hidden, both in reference pixels.
+float barButtonRise(const Json& opening, const ScreenShape& shape) {
+    for (const Json& object : opening.at("objects"))
+        if (const Json* bar = findFields(object, "CharacterBarController"))
+            return (bar->at("ButtonYPositionWithShowingPanel").get<float>() -
+                    bar->at("ButtonYPositionWithHiddenPanel").get<float>()) *
+                   float(shape.height) / 1080.0f;
+    return 0.0f;
+}
+
 Json childScriptFor(const ChildAtPlay& play, const ScreenShape& shape, const Json& opening,
                     ChildScript& script) {
+    // The bar's button is tapped where it is: raised while the bar is open.
+    constexpr const char* barButton = "Canvas/Character Bar Button";
+    bool barOpen = false;
     for (const ChildGesture& gesture : play.gestures) {
         switch (gesture.kind) {
         case ChildGesture::Kind::Drag:
@@ -210,7 +225,12 @@ Json childScriptFor(const ChildAtPlay& play, const ScreenShape& shape, const Jso
             script.t += 0.8;
             break;
         case ChildGesture::Kind::TapUi: {
-            const Vec2 at = buttonCentre(opening, gesture.ui, shape);
+            Vec2 at = buttonCentre(opening, gesture.ui, shape);
+            if (std::string_view(gesture.ui) == barButton) {
+                if (barOpen)
+                    at.y += barButtonRise(opening, shape);
+                barOpen = !barOpen;
+            }
             script.pixels("down", at);
             script.t += 0.1;
             script.pixels("up", at);
