@@ -208,7 +208,11 @@ void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
             const auto v = std::size_t(index);
             // Without uvs a vertex shows the picture where it lies on the sprite's rectangle.
             const Vec2 uv = uvsGiven ? mesh.uvs[v] : mesh.vertices[v] / size + picture.pivot;
-            list_.vertices.push_back({screen_[v], {uv.x, 1.0f - uv.y}, mesh.color});
+            // Field by field, as in quad().
+            DrawVertex& vertex = list_.vertices.emplace_back();
+            vertex.position = screen_[v];
+            vertex.uv = {uv.x, 1.0f - uv.y};
+            vertex.color = mesh.color;
         }
     }
     end();
