@@ -36,6 +36,7 @@ bool writeScreenshot(GameSession& session, const std::filesystem::path& file, st
     session.draw(list);
     {
         farmsdl::DrawListRenderer drawer(canvas->renderer(), engine.log());
+        drawer.drawsOn(canvas->surface());
         if (const auto rasters = farmsdl::RasterStore::folderUnder(engine.dataFolder()))
             drawer.pictures().keepRastersIn(*rasters);
         drawer.draw(list);

@@ -14,7 +14,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <ostream>
+#include <thread>
+#include <vector>
 
 namespace farmplay {
 
@@ -59,23 +63,32 @@ public:
                                            "); sounds are recorded, not played");
         session.playThrough(speakers_.get());
     }
-    ~SpeakerChoice() { session_.playThrough(nullptr); }
+    ~SpeakerChoice() {
+        if (closing_.joinable())
+            closing_.join();
+        session_.playThrough(nullptr);
+    }
     SpeakerChoice(const SpeakerChoice&) = delete;
     SpeakerChoice& operator=(const SpeakerChoice&) = delete;
+
+    // The rest of the run's sounds are recorded, and the speakers close on a thread of their own:
+    // closing waits for the device's last buffers to play out, while the window can close too.
+    void closeAside() {
+        session_.playThrough(nullptr);
+        if (speakers_)
+            closing_ = std::thread([speakers = std::move(speakers_)]() mutable { speakers.reset(); });
+    }
 
 private:
     GameSession& session_;
     std::unique_ptr<farmsdl::MixerAudio> speakers_;
+    std::thread closing_;
 };
 
 class Player {
 public:
     Player(GameSession& session, farmsdl::Window& window)
-        : session_(session), engine_(session.engine()), window_(window),
-          drawer_(window.renderer(), engine_.log()) {
-        if (const auto rasters = farmsdl::RasterStore::folderUnder(engine_.dataFolder()))
-            drawer_.pictures().keepRastersIn(*rasters);
-    }
+        : session_(session), engine_(session.engine()), window_(window) {}
 
     void matchSizes() {
         const farmsdl::Size points = window_.size(), pixels = window_.outputSize();
@@ -83,38 +96,82 @@ public:
         engine_.screen() = {pixels.width, pixels.height};
     }
 
+    // The scene opens and its first frame is stepped on a thread of its own while this one
+    // starts the window's renderer, which is most of a launch's time; the frame is drawn once
+    // both are done. Only the other thread touches the game until then.
+    bool openScene(std::string& problem) {
+        matchSizes();
+        // Events are taken on this thread, as SDL wants, and fed once the scene is open.
+        std::vector<SDL_Event> events;
+        for (SDL_Event event; SDL_PollEvent(&event);)
+            events.push_back(event);
+        std::string sceneProblem;
+        bool opened = false;
+        std::exception_ptr thrown;
+        std::thread stepper([&] {
+            try {
+                opened = session_.openScene(sceneProblem);
+                if (!opened)
+                    return;
+                for (const SDL_Event& event : events)
+                    feeder_.feed(event, engine_.input());
+                start_ = SDL_GetPerformanceCounter();
+                // A window closed at once quits before the first frame, as at any frame.
+                stepped_ = !feeder_.quitRequested();
+                if (stepped_)
+                    stepFrame();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+        });
+        std::string rendererProblem;
+        const bool drawing = window_.startRenderer(rendererProblem);
+        stepper.join();
+        if (thrown)
+            std::rethrow_exception(thrown);
+        if (!opened) {
+            problem = sceneProblem;
+            return false;
+        }
+        if (!drawing) {
+            problem = "the window does not open: " + rendererProblem;
+            return false;
+        }
+        drawer_.emplace(window_.renderer(), engine_.log());
+        if (const auto rasters = farmsdl::RasterStore::folderUnder(engine_.dataFolder()))
+            drawer_->pictures().keepRastersIn(*rasters);
+        return true;
+    }
+
     // Until the window is closed, the game quits or `seconds` have passed (0: no limit), at most
     // `fps` frames a second; the time of the run's clock at the end.
     double run(double seconds, int fps) {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        double last = 0.0;
         while (true) {
-            const double frameStart = secondsSince(start);
-            SDL_Event event;
-            while (SDL_PollEvent(&event))
-                feeder_.feed(event, engine_.input());
-            if (feeder_.quitRequested())
-                return secondsSince(start);
-            matchSizes();
-            session_.beginFrame(frameStart);
-            engine_.step(static_cast<float>(std::min(frameStart - last, longestFrame)));
-            last = frameStart;
+            const double frameStart = secondsSince(start_);
+            if (!stepped_) {
+                takeEvents();
+                if (feeder_.quitRequested())
+                    return secondsSince(start_);
+                matchSizes();
+                stepFrame();
+            }
+            stepped_ = false;
             if (window_.minimised()) {
                 SDL_Delay(50);
             } else {
                 session_.draw(list_);
-                drawer_.draw(list_);
+                drawer_->draw(list_);
                 SDL_RenderPresent(&window_.renderer());
                 shown_ = true;
                 // Vsync may hold frames to the display's rate as well; the lower rate wins.
-                const double spare = 1.0 / fps - (secondsSince(start) - frameStart);
+                const double spare = 1.0 / fps - (secondsSince(start_) - frameStart);
                 if (spare > 0.0)
                     SDL_Delay(static_cast<Uint32>(spare * 1000.0));
             }
             if (session_.quitAsked())
-                return secondsSince(start);
-            if (seconds > 0.0 && secondsSince(start) >= seconds)
-                return secondsSince(start);
+                return secondsSince(start_);
+            if (seconds > 0.0 && secondsSince(start_) >= seconds)
+                return secondsSince(start_);
         }
     }
 
@@ -122,17 +179,34 @@ public:
     bool saveLastFrame(const std::filesystem::path& file, std::string& problem) {
         if (!shown_)
             session_.draw(list_);
-        drawer_.draw(list_);
+        drawer_->draw(list_);
         return farmsdl::saveScreenshot(window_.renderer(), file, problem);
     }
 
 private:
+    void takeEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            feeder_.feed(event, engine_.input());
+    }
+
+    // The game's part of a frame: the session's due work and the engine's step.
+    void stepFrame() {
+        const double frameStart = secondsSince(start_);
+        session_.beginFrame(frameStart);
+        engine_.step(static_cast<float>(std::min(frameStart - last_, longestFrame)));
+        last_ = frameStart;
+    }
+
     GameSession& session_;
     Engine& engine_;
     farmsdl::Window& window_;
-    farmsdl::DrawListRenderer drawer_;
+    std::optional<farmsdl::DrawListRenderer> drawer_; // once the renderer has started
     farmsdl::InputFeeder feeder_;
     DrawList list_;
+    Uint64 start_ = SDL_GetPerformanceCounter(); // the run's clock
+    double last_ = 0.0;                          // when the last frame was stepped
+    bool stepped_ = false;                       // the coming frame's step was taken ahead
     bool shown_ = false;
 };
 } // namespace
@@ -147,15 +221,15 @@ int runWindow(const Options& options, std::ostream& errors) {
     const auto video = farmsdl::VideoSystem::start(farmsdl::VideoSystem::Mode::Display, problem);
     if (!video)
         return noDisplay(errors, problem);
+    // Before the window, so that it closes after the window has.
+    SpeakerChoice speakers(*session);
     const auto window =
         farmsdl::Window::open("Farm Playset", fitted({options.screenWidth, options.screenHeight}), problem);
     if (!window)
         return fail(errors, "the window does not open: " + problem);
 
-    SpeakerChoice speakers(*session);
     Player player(*session, *window);
-    player.matchSizes();
-    if (!session->openScene(problem))
+    if (!player.openScene(problem))
         return fail(errors, problem);
     const double ended = player.run(options.seconds, options.fps);
 
@@ -163,6 +237,7 @@ int runWindow(const Options& options, std::ostream& errors) {
         return fail(errors, problem);
     if (options.screenshotFile && !player.saveLastFrame(*options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);
+    speakers.closeAside();
     return 0;
 }
 

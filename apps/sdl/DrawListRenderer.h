@@ -33,9 +33,16 @@ public:
     // rectangle that a copy draws faster: the bench and the tests measure the copies against it.
     void setShortcuts(bool on) { shortcuts_ = on; }
 
+    // The canvas a software renderer draws on, when it is known: blended fills are worked out on
+    // its pixels directly, several times faster than SDL blends them and to the same values.
+    // Only an ARGB8888 canvas that needs no locking is taken.
+    void drawsOn(SDL_Surface& canvas);
+
 private:
     void triangles(const platform::DrawList& list, const platform::DrawCommand& command);
     void text(const platform::DrawList& list, const platform::DrawCommand& command);
+    bool fillRectangle(const platform::DrawList& list, const platform::DrawCommand& command,
+                       std::uint32_t texel, bool seeThrough);
     bool copyRectangle(const platform::DrawList& list, const platform::DrawCommand& command,
                        SDL_Texture& texture, SDL_Point textureSize);
     void addTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, SDL_Point textureSize,
@@ -45,6 +52,7 @@ private:
     PictureCache pictures_;
     TextCache texts_;
     SDL_Texture* white_ = nullptr; // flat colours are drawn with it
+    SDL_Surface* canvas_ = nullptr;
     bool software_ = false;
     bool shortcuts_ = true;
     std::vector<SDL_Vertex> vertices_;

@@ -62,6 +62,19 @@ bool makeOpaque(SDL_Surface& surface) {
     return true;
 }
 
+std::optional<std::uint32_t> oneColourOf(const Uint32* pixels, int width, int height, int pitch) {
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    const Uint32 first = pixels[0];
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(pixels) + y * pitch);
+        for (int x = 0; x < width; ++x)
+            if (row[x] != first)
+                return std::nullopt;
+    }
+    return first;
+}
+
 // The rasteriser's byte order (R, G, B, A) in the renderer's (B, G, R, A), as SDL's own converter
 // would make it; done by hand, since the converter keeps blitters shared between threads.
 SDL_Surface* argbOf(const SDL_Surface& abgr) {
@@ -143,6 +156,8 @@ Picture PictureCache::upload(const platform::Texture& texture) {
     }
     Picture picture;
     picture.opaque = opaque;
+    picture.oneColour =
+        oneColourOf(argb.data(), texture.width, texture.height, texture.width * int(sizeof(Uint32)));
     picture.texture = SDL_CreateTexture(&renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                         texture.width, texture.height);
     if (!picture.texture) {
@@ -347,6 +362,10 @@ PictureCache::Raster PictureCache::loaded(const std::string& file, const platfor
 Picture PictureCache::textureOf(const Raster& raster) {
     Picture picture;
     picture.opaque = raster.opaque;
+    const SDL_Surface& surface = *raster.surface;
+    if (surface.format->format == SDL_PIXELFORMAT_ARGB8888)
+        picture.oneColour =
+            oneColourOf(static_cast<const Uint32*>(surface.pixels), surface.w, surface.h, surface.pitch);
     picture.texture = SDL_CreateTextureFromSurface(&renderer_, raster.surface.get());
     if (picture.texture) {
         SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);

@@ -3,7 +3,8 @@
 // drawn, rounded up to half-octave steps so that an item growing or shrinking is not
 // rasterised again every frame; PNG is used as it is. A picture that fails to load is reported
 // once and then drawn as nothing. Pictures without a see-through pixel are marked opaque, so
-// that they can be copied instead of blended. Pixels made at run time (a sprite's texture) are
+// that they can be copied instead of blended, and pictures of one colour are marked so that they can
+// be filled. Pixels made at run time (a sprite's texture) are
 // uploaded once per revision and let go once their texture is gone. The vector art a frame
 // needs anew is rasterised side by side before the frame is drawn, and may be kept on disk for
 // the next run.
@@ -31,6 +32,8 @@ namespace farmsdl {
 struct Picture {
     SDL_Texture* texture = nullptr; // null: it does not load
     bool opaque = false;
+    // ARGB, when every pixel is this one colour (a cover): such a picture is drawn as a fill.
+    std::optional<std::uint32_t> oneColour;
 };
 
 class PictureCache {

@@ -12,20 +12,23 @@ std::unique_ptr<Window> Window::open(const std::string& title, Size points, std:
         problem = SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+bool Window::startRenderer(std::string& problem) {
+    if (renderer_)
+        return true;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_)
         problem = SDL_GetError();
-        SDL_DestroyWindow(window);
-        return nullptr;
-    }
-    return std::unique_ptr<Window>(new Window(window, renderer));
+    return renderer_ != nullptr;
 }
 
 Window::~Window() {
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
 }
 
@@ -37,7 +40,10 @@ Size Window::size() const {
 
 Size Window::outputSize() const {
     Size pixels;
-    SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+    else
+        SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
     return pixels;
 }
 

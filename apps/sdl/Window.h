@@ -1,6 +1,8 @@
 #pragma once
 // The player's window: resizable, sharp on high-DPI screens, with an accelerated renderer that
-// waits for the display's refresh, else SDL's software renderer.
+// waits for the display's refresh, else SDL's software renderer. The window opens at once; its
+// renderer, which takes most of a launch's time, is started after it, so that other work can be
+// done while it starts.
 
 #include <memory>
 #include <string>
@@ -17,8 +19,10 @@ struct Size {
 
 class Window {
 public:
-    // Nothing, with SDL's reason in `problem`, when neither renderer can be made.
+    // Nothing, with SDL's reason in `problem`, when the window does not open.
     static std::unique_ptr<Window> open(const std::string& title, Size points, std::string& problem);
+    // False, with SDL's reason in `problem`, when neither renderer can be made.
+    bool startRenderer(std::string& problem);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -27,15 +31,16 @@ public:
     SDL_Renderer& renderer() { return *renderer_; }
     // In points, as mouse positions come.
     Size size() const;
-    // In pixels, as the picture is drawn: larger than size() on high-DPI screens.
+    // In pixels, as the picture is drawn: larger than size() on high-DPI screens. Before the
+    // renderer starts, the window's own size in pixels.
     Size outputSize() const;
     bool minimised() const;
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    explicit Window(SDL_Window* window) : window_(window) {}
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
 };
 
 } // namespace farmsdl

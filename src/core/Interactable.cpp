@@ -78,32 +78,32 @@ void Interactable::start() {
 
 int Interactable::GetLowesetSortingOrder() const {
     int lowest = std::numeric_limits<int>::max();
-    for (const auto* renderer : getComponentsInChildren<SpriteRenderer>(true))
-        lowest = std::min(lowest, renderer->sortingOrder);
-    for (const auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true))
-        lowest = std::min(lowest, mesh->sortingOrder);
+    const auto lower = [&lowest](const Renderer& renderer) {
+        lowest = std::min(lowest, renderer.sortingOrder);
+    };
+    gameObject().forEachInChildren<SpriteRenderer>(true, lower);
+    gameObject().forEachInChildren<SkinnedSpriteMesh>(true, lower);
     return lowest == std::numeric_limits<int>::max() ? 0 : lowest;
 }
 
 int Interactable::GetHighestSortingOrder() const {
     int highest = std::numeric_limits<int>::min();
-    for (const auto* renderer : getComponentsInChildren<SpriteRenderer>(true))
-        highest = std::max(highest, renderer->sortingOrder);
-    for (const auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true))
-        highest = std::max(highest, mesh->sortingOrder);
+    const auto higher = [&highest](const Renderer& renderer) {
+        highest = std::max(highest, renderer.sortingOrder);
+    };
+    gameObject().forEachInChildren<SpriteRenderer>(true, higher);
+    gameObject().forEachInChildren<SkinnedSpriteMesh>(true, higher);
     return highest == std::numeric_limits<int>::min() ? 0 : highest;
 }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
     const int low = GetLowesetSortingOrder();
-    for (auto* renderer : getComponentsInChildren<SpriteRenderer>(true)) {
-        renderer->setSortingLayerName(sortingOrderLayer);
-        renderer->sortingOrder = l + renderer->sortingOrder - low;
-    }
-    for (auto* mesh : getComponentsInChildren<SkinnedSpriteMesh>(true)) {
-        mesh->setSortingLayerName(sortingOrderLayer);
-        mesh->sortingOrder = l + mesh->sortingOrder - low;
-    }
+    const auto move = [&](Renderer& renderer) {
+        renderer.setSortingLayerName(sortingOrderLayer);
+        renderer.sortingOrder = l + renderer.sortingOrder - low;
+    };
+    gameObject().forEachInChildren<SpriteRenderer>(true, move);
+    gameObject().forEachInChildren<SkinnedSpriteMesh>(true, move);
 }
 
 void Interactable::ResetMe() {

@@ -30,7 +30,6 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <stdexcept>
 
 namespace farm {
@@ -58,13 +57,17 @@ bool readSaveFile(const fs::path& file, std::string& bytes, std::string& problem
         return false;
     }
     std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
     if (!in) {
         problem = "it cannot be opened";
         return false;
     }
-    bytes = std::move(content).str();
+    // Read at the size found, in one go; a file that has grown since is read to its end all the same.
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    char more[4096];
+    while (in && in.read(more, sizeof more).gcount() > 0)
+        bytes.append(more, static_cast<std::size_t>(in.gcount()));
     return true;
 }
 
@@ -310,10 +313,11 @@ public:
         for (const Ref<Transform>& object : objects)
             largest = std::max(largest, object.id().index);
         slots_.resize(std::size_t{largest} + 1);
+        // A live object's id is its ref's; the object itself is not read, which at this many
+        // objects would cost a cache miss each.
         for (std::size_t k = objects.size(); k-- > 0;)
-            if (const Transform* listed = objects[k].get())
-                slots_[listed->objectId().index] = {listed->objectId().generation,
-                                                    static_cast<std::int32_t>(k)};
+            if (objects[k])
+                slots_[objects[k].id().index] = {objects[k].id().generation, static_cast<std::int32_t>(k)};
     }
 
     std::int32_t find(ObjectId id, std::int32_t absent) const {

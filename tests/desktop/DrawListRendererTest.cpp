@@ -593,3 +593,107 @@ TEST(DrawListRendererTest, RectanglesOfAPictureAreCopiedAsTheTrianglesDrawThem) 
         EXPECT_EQ(difference.pixels, 0) << "differ by up to " << difference.largest;
     }
 }
+
+namespace {
+
+// Every pixel of the list drawn with the shortcuts against the list drawn as plain triangles,
+// pixel for pixel: the largest difference in a channel (alpha too) and how many pixels differ.
+Difference exactlyAgainstTriangles(const DrawList& list, bool onTheCanvas) {
+    std::vector<desktop_testing::Rgba> drawn[2];
+    for (const bool shortcuts : {false, true}) {
+        Offscreen screen(list.width, list.height);
+        DrawListRenderer drawer(screen.renderer(), screen.log);
+        drawer.setShortcuts(shortcuts);
+        if (shortcuts && onTheCanvas)
+            drawer.drawsOn(screen.surface());
+        drawer.draw(list);
+        drawn[shortcuts] = canvasPixels(screen, list.width, list.height);
+    }
+    Difference difference;
+    for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+        const desktop_testing::Rgba a = drawn[0][i], b = drawn[1][i];
+        const int most =
+            std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+        difference.largest = std::max(difference.largest, most);
+        difference.pixels += most > 0;
+    }
+    return difference;
+}
+
+// A canvas of every shade under the rectangle: each corner another colour, one of them clear.
+DrawList shadedList(int width, int height) {
+    DrawList list = emptyList(width, height, *Color::fromHex("#808080"));
+    const Vec2 size{float(width), float(height)};
+    list.vertices = {{{0, 0}, {}, {0, 0, 0, 1}}, {{size.x, 0}, {}, {1, 0.2f, 0, 1}},
+                     {size, {}, {1, 1, 1, 1}},   {{0, 0}, {}, {0, 0, 0, 1}},
+                     {size, {}, {1, 1, 1, 1}},   {{0, size.y}, {}, {0, 1, 0.6f, 0}}};
+    platform::DrawCommand command;
+    command.vertexCount = 6;
+    list.commands.push_back(command);
+    return list;
+}
+
+} // namespace
+
+// Rectangles of one colour, flat or of a picture of one colour, are filled: with SDL's fill or
+// blended on the canvas's own pixels, each pixel comes out as the triangles draw it, to the shade,
+// and the same pixels are covered, whatever part of a pixel the sides lie on.
+TEST(DrawListRendererTest, RectanglesOfOneColourAreFilledAsTheTrianglesDrawThem) {
+    TemporaryFolder folder;
+    const Sprite cover = spriteOf(folder.write("cover.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                                            R"(width="16" height="16"><rect width="16" )"
+                                                            R"(height="16" fill="#000000"/></svg>)"),
+                                  {16, 16});
+    const Sprite glass = spriteOf(folder.write("glass.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" )"
+                                                            R"(width="16" height="16"><rect width="16" )"
+                                                            R"(height="16" fill="#c08040" )"
+                                                            R"(fill-opacity="0.7"/></svg>)"),
+                                  {16, 16});
+    struct Case {
+        const char* what;
+        const Sprite* sprite;
+        Vec2 min, max;
+        Color color;
+    };
+    const Case cases[] = {
+        {"a flat colour, solid", nullptr, {20, 30}, {180, 90}, {0.2f, 0.6f, 0.9f, 1.0f}},
+        {"a flat colour, half see-through", nullptr, {20, 30}, {180, 90}, {0.9f, 0.3f, 0.1f, 0.5f}},
+        {"a flat colour, barely there", nullptr, {20, 30}, {180, 90}, {1.0f, 1.0f, 1.0f, 0.01f}},
+        {"a flat colour, nearly solid", nullptr, {20, 30}, {180, 90}, {0.0f, 0.0f, 0.0f, 0.99f}},
+        {"a cover over the whole canvas", &cover, {0, 0}, {256, 128}, {1, 1, 1, 0.45f}},
+        {"a cover reaching far past the canvas", &cover, {-500, -300}, {900, 700}, {1, 1, 1, 0.8f}},
+        {"a see-through picture, tinted", &glass, {10, 10}, {120, 110}, {0.5f, 1.0f, 0.8f, 0.6f}},
+        {"between pixels", nullptr, {20.3f, 30.7f}, {180.2f, 90.9f}, {0.9f, 0.3f, 0.1f, 0.5f}},
+        {"a hair off whole pixels", &cover, {19.998f, 30.002f}, {180.002f, 89.998f}, {1, 1, 1, 0.3f}},
+        {"sides through pixels' middles", nullptr, {20.5f, 30.5f}, {180.5f, 90.5f}, {0.9f, 0.3f, 0.1f, 0.5f}},
+        {"thinner than a pixel", nullptr, {20.6f, 30}, {20.9f, 90}, {0.9f, 0.3f, 0.1f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        for (const bool onTheCanvas : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (onTheCanvas ? ", blended on the canvas" : ", SDL's fill"));
+            DrawList list = shadedList(256, 128);
+            addQuad(list, c.sprite, c.min, c.max, c.color, 4.0f);
+            const Difference difference = exactlyAgainstTriangles(list, onTheCanvas);
+            EXPECT_EQ(difference.pixels, 0) << "differ by up to " << difference.largest;
+        }
+    }
+}
+
+// The blend on the canvas against SDL's triangles for every shade under every alpha.
+TEST(DrawListRendererTest, FillsBlendedOnTheCanvasMatchTheTrianglesAtEveryAlpha) {
+    // Each column another shade of every channel, from black to white, under a flat colour.
+    DrawList list = emptyList(256, 4, Color::black());
+    for (int shade = 0; shade < 256; ++shade) {
+        const float level = float(shade) / 255.0f;
+        addQuad(list, nullptr, {float(shade), 0}, {float(shade) + 1, 4}, {level, 1.0f - level, level, 1});
+    }
+    const std::size_t under = list.commands.size();
+    for (int alpha = 1; alpha < 255; alpha += 3) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        list.commands.resize(under);
+        list.vertices.resize(under * 6);
+        addQuad(list, nullptr, {0, 0}, {256, 4}, {0.25f, 0.75f, 1.0f, float(alpha) / 255.0f});
+        const Difference difference = exactlyAgainstTriangles(list, true);
+        ASSERT_EQ(difference.pixels, 0) << "differ by up to " << difference.largest;
+    }
+}

@@ -30,6 +30,7 @@ public:
     }
 
     SDL_Renderer& renderer() { return canvas_->renderer(); }
+    SDL_Surface& surface() { return canvas_->surface(); }
 
     // A pixel of the canvas, from the bottom left.
     Rgba at(int x, int yFromBottom) {

@@ -8,6 +8,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace desktop_testing;
@@ -131,6 +133,56 @@ TEST(PictureCacheTest, RunTimePixelsNotYetDecodedDrawAsNothingQuietly) {
     ++texture->revision; // pixels promised but missing
     EXPECT_EQ(cache.texture(sprite, 1.0f), nullptr);
     EXPECT_TRUE(screen.lines.lines.empty());
+}
+
+// Pictures of one colour are marked with it (ARGB), whatever they are made from; one pixel off
+// leaves a picture unmarked.
+TEST(PictureCacheTest, PicturesOfOneColourAreMarkedWithIt) {
+    TemporaryFolder folder;
+    const auto svg = [&](const std::string& name, int width, int height, const std::string& inside) {
+        return folder.write(name, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                                      std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                                      "\">" + inside + "</svg>");
+    };
+    const auto png = [&](const std::string& name, Uint32 argb) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr, argb);
+        const auto file = folder.path() / name;
+        EXPECT_EQ(IMG_SavePNG(surface, file.c_str()), 0);
+        SDL_FreeSurface(surface);
+        return file;
+    };
+    const auto uploaded = [](std::vector<std::uint8_t> rgba) {
+        auto texture = platform::Texture::blank(2, 1);
+        texture->rgba = std::move(rgba);
+        platform::Sprite sprite;
+        sprite.texture = texture;
+        sprite.pixelSize = {2, 1};
+        return sprite;
+    };
+    struct Case {
+        const char* what;
+        platform::Sprite sprite;
+        float scale;
+        std::optional<std::uint32_t> colour;
+    };
+    const Case cases[] = {
+        {"a cover of one colour, stretched",
+         spriteOf(svg("cover.svg", 16, 16, R"(<rect width="16" height="16" fill="#000000"/>)"), {16, 16}),
+         4.0f, 0xFF000000u},
+        {"a half see-through file", spriteOf(png("glass.png", 0x99336699u), {6, 4}), 1.0f, 0x99336699u},
+        {"pixels made at run time", uploaded({10, 20, 30, 255, 10, 20, 30, 255}), 1.0f, 0xFF0A141Eu},
+        {"pixels made at run time, two colours", uploaded({10, 20, 30, 255, 10, 20, 31, 255}), 1.0f,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Offscreen screen(10, 10);
+        PictureCache cache(screen.renderer(), screen.log);
+        const farmsdl::Picture picture = cache.picture(c.sprite, c.scale);
+        ASSERT_TRUE(picture.texture);
+        EXPECT_EQ(picture.oneColour, c.colour);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 namespace platform {
 
 class Camera;
+class ComponentClass;
 class Engine;
 class GameObject;
 class Input;
@@ -86,6 +87,7 @@ private:
     friend class UiSystem;
 
     GameObject* gameObject_ = nullptr;
+    const ComponentClass* class_ = nullptr; // what it was made as, for the lookups by type
     bool enabled_ = true;
     bool awoken_ = false;
     bool enabledState_ = false; // onEnable ran without its onDisable yet

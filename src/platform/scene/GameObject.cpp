@@ -10,13 +10,16 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
     auto transform = std::make_unique<Transform>();
     transform_ = transform.get();
     transform_->gameObject_ = this;
+    transform_->class_ = &ComponentClass::of<Transform>();
     transform_->awoken_ = true;
     components_.push_back(std::move(transform));
 }
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+Engine& GameObject::engine() const {
+    return scene_->engine();
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active)
@@ -26,9 +29,10 @@ void GameObject::setActive(bool active) {
         Lifecycle::refresh(*this);
 }
 
-Component& GameObject::attach(std::unique_ptr<Component> component) {
+Component& GameObject::attach(std::unique_ptr<Component> component, const ComponentClass& madeAs) {
     Component& attached = *component;
     attached.gameObject_ = this;
+    attached.class_ = &madeAs;
     components_.push_back(std::move(component));
     engine().track(attached);
     Lifecycle::joined(attached);

@@ -3,13 +3,14 @@
 // components it owns. Its scene owns it.
 
 #include "platform/scene/Component.h"
+#include "platform/scene/ComponentClass.h"
 #include "platform/scene/Transform.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,40 +46,34 @@ public:
 
     // On an object that is switched on the new component wakes at once (awake, then onEnable).
     template <class T, class... Args> T& addComponent(Args&&... args) {
-        return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        return static_cast<T&>(
+            attach(std::make_unique<T>(std::forward<Args>(args)...), ComponentClass::of<T>()));
     }
-    Component& attach(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    template <class T> T* getComponent() const {
-        for (const auto& component : components_)
-            if (auto* match = as<T>(component.get()))
-                return match;
-        return nullptr;
-    }
+    template <class T> T* getComponent() const { return firstOwn(LookFor<T>()); }
     template <class T> std::vector<T*> getComponents() const {
         std::vector<T*> found;
-        for (const auto& component : components_)
-            if (auto* match = as<T>(component.get()))
+        const LookFor<T> lookFor;
+        for (const auto& component : candidates<T>())
+            if (T* match = lookFor(*component))
                 found.push_back(match);
         return found;
     }
     // Depth first, this object first; objects switched off are skipped unless asked for.
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
-        collectInChildren<T>(*this, includeInactive, found);
+        forEachInChildren<T>(includeInactive, [&found](T& match) { found.push_back(&match); });
         return found;
     }
+    // The same components in the same order, each handed to `visit` as it is found, with no list
+    // made; `visit` must leave the hierarchy as it is.
+    template <class T, class Visit> void forEachInChildren(bool includeInactive, Visit&& visit) const {
+        visitInChildren(LookFor<T>(), includeInactive, visit);
+    }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_)
-            return nullptr;
-        if (T* own = getComponent<T>())
-            return own;
-        for (Transform* child : transform_->children())
-            if (T* found = child->gameObject().getComponentInChildren<T>(includeInactive))
-                return found;
-        return nullptr;
+        return firstInChildren(LookFor<T>(), includeInactive);
     }
     // This object first, then up the parents.
     template <class T> T* getComponentInParent() const {
@@ -93,24 +88,57 @@ private:
     friend class Scene;
     friend class Transform;
 
-    // A component of a final class is of it only as its very type: one comparison of types
-    // instead of a search of the class tree that fails at every step.
-    template <class T> static T* as(Component* component) {
-        if constexpr (std::is_final_v<T>)
-            return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
-        else
-            return dynamic_cast<T*>(component);
-    }
+    Component& attach(std::unique_ptr<Component> component, const ComponentClass& madeAs);
 
-    template <class T>
-    static void collectInChildren(const GameObject& object, bool includeInactive, std::vector<T*>& found) {
-        if (!includeInactive && !object.activeInHierarchy_)
+    // Tells which components are T. A T that Component is a plain base of is told by the
+    // component's class, with the type's number found once for the whole search; any other type
+    // by a dynamic_cast.
+    template <class T> class LookFor {
+    public:
+        T* operator()(Component& component) const {
+            if constexpr (byClass)
+                return component.class_->is<T>(key_, component) ? static_cast<T*>(&component) : nullptr;
+            else
+                return dynamic_cast<T*>(&component);
+        }
+
+    private:
+        static constexpr bool byClass = std::is_base_of_v<Component, T> && requires(Component * c) {
+            static_cast<T*>(c);
+        };
+        std::size_t key_ = byClass ? ComponentClass::keyOf<std::remove_cv_t<T>>() : 0;
+    };
+
+    // The transform is made a Transform and nothing more, so a search for any other type starts
+    // after it and does not read it.
+    template <class T> std::span<const std::unique_ptr<Component>> candidates() const {
+        return std::span(components_).subspan(std::is_base_of_v<T, Transform> ? 0 : 1);
+    }
+    template <class T> T* firstOwn(const LookFor<T>& lookFor) const {
+        for (const auto& component : candidates<T>())
+            if (T* match = lookFor(*component))
+                return match;
+        return nullptr;
+    }
+    template <class T> T* firstInChildren(const LookFor<T>& lookFor, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* own = firstOwn(lookFor))
+            return own;
+        for (Transform* child : transform_->children())
+            if (T* found = child->gameObject().firstInChildren(lookFor, includeInactive))
+                return found;
+        return nullptr;
+    }
+    template <class T, class Visit>
+    void visitInChildren(const LookFor<T>& lookFor, bool includeInactive, Visit& visit) const {
+        if (!includeInactive && !activeInHierarchy_)
             return;
-        for (const auto& component : object.components_)
-            if (auto* match = as<T>(component.get()))
-                found.push_back(match);
-        for (Transform* child : object.transform_->children())
-            collectInChildren<T>(child->gameObject(), includeInactive, found);
+        for (const auto& component : candidates<T>())
+            if (T* match = lookFor(*component))
+                visit(*match);
+        for (Transform* child : transform_->children())
+            child->gameObject().visitInChildren(lookFor, includeInactive, visit);
     }
 
     Scene* scene_;
@@ -127,7 +155,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_; // [0] is the transform
 };
 
-template <class T> T* Component::getComponent() const { return gameObject_->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
 template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
     return gameObject_->getComponentInChildren<T>(includeInactive);
 }
