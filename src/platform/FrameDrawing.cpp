@@ -48,9 +48,19 @@ struct ScreenColumns {
     }
 };
 
+// The builder's working lists, kept from one frame to the next on the thread that draws so that a
+// frame asks for no memory once the lists have grown to the scene.
+struct Scratch {
+    std::vector<Drawable> drawables;
+    std::vector<PolylineVertex> lineVertices;
+    std::vector<Vec2> screen; // a mesh's vertices on the screen
+};
+
 class Builder {
 public:
-    Builder(Engine& engine, DrawList& list) : engine_(engine), list_(list) {}
+    Builder(Engine& engine, DrawList& list, Scratch& scratch)
+        : engine_(engine), list_(list), lineVertices_(scratch.lineVertices), screen_(scratch.screen),
+          drawables_(scratch.drawables) {}
 
     void world(const Camera& camera);
     void ui();
@@ -89,11 +99,12 @@ private:
 
     Engine& engine_;
     DrawList& list_;
-    std::vector<PolylineVertex> lineVertices_;
+    std::vector<PolylineVertex>& lineVertices_;
     // The camera's worldToScreenPoint as one matrix, worked out once a frame.
     Mat4 screenFromWorld_{1.0f};
     ScreenColumns toScreen_{}; // its x and y rows
-    std::vector<Vec2> screen_; // a mesh's vertices on the screen
+    std::vector<Vec2>& screen_;
+    std::vector<Drawable>& drawables_; // the renderers in the order they are drawn
 };
 
 void Builder::begin(const Sprite* sprite, float pictureScale) {
@@ -275,7 +286,8 @@ void Builder::world(const Camera& camera) {
                        view;
     for (int c = 0; c < 4; ++c)
         toScreen_.column[c] = Vec2(screenFromWorld_[c]);
-    std::vector<Drawable> drawables;
+    std::vector<Drawable>& drawables = drawables_;
+    drawables.clear();
     drawables.reserve(engine_.renderers().size());
     for (Renderer* renderer : engine_.renderers())
         drawables.push_back({renderer, layerAndOrder(renderer->sortingLayer.id, renderer->sortingOrder),
@@ -408,7 +420,8 @@ void buildDrawList(Engine& engine, DrawList& list) {
     list.height = engine.screen().height;
     Camera* camera = engine.mainCamera();
     list.background = camera ? camera->backgroundColor : Color::black();
-    Builder builder(engine, list);
+    thread_local Scratch scratch;
+    Builder builder(engine, list, scratch);
     if (camera)
         builder.world(*camera);
     builder.ui();
