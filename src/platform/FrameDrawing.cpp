@@ -14,24 +14,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <typeinfo>
 
 namespace platform {
 
 namespace {
 struct Drawable {
     Renderer* renderer;
-    int layer;
-    int order;
+    std::uint64_t layerAndOrder; // the layer above the order, so one comparison orders both
     float depth;
     std::uint64_t sequence;
 };
 
+// Signed numbers as unsigned ones of the same order.
+std::uint64_t layerAndOrder(int layer, int order) {
+    auto ordered = [](int value) { return std::uint64_t(std::uint32_t(value) ^ 0x80000000u); };
+    return ordered(layer) << 32 | ordered(order);
+}
+
 Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The x and y rows of a matrix, one column each: only these reach the screen, and working them out
+// alone in the very order of glm's full products keeps every bit of its answers at half the cost.
+struct ScreenColumns {
+    Vec2 column[4];
+
+    Vec2 operator[](int index) const { return column[index]; }
+    // The point (x, y, 0) as the whole matrix times (x, y, 0, 1) gives it.
+    Vec2 flatPoint(float x, float y) const {
+        return (column[0] * x + column[1] * y) + (column[2] * 0.0f + column[3] * 1.0f);
+    }
+};
+
+// The builder's working lists, kept from one frame to the next on the thread that draws so that a
+// frame asks for no memory once the lists have grown to the scene.
+struct Scratch {
+    std::vector<Drawable> drawables;
+    std::vector<PolylineVertex> lineVertices;
+    std::vector<Vec2> screen; // a mesh's vertices on the screen
+};
 
 class Builder {
 public:
-    Builder(Engine& engine, DrawList& list) : engine_(engine), list_(list) {}
+    Builder(Engine& engine, DrawList& list, Scratch& scratch)
+        : engine_(engine), list_(list), lineVertices_(scratch.lineVertices), screen_(scratch.screen),
+          drawables_(scratch.drawables) {}
 
     void world(const Camera& camera);
     void ui();
@@ -59,25 +88,32 @@ private:
     void polyline(const Camera& camera, const PolylineRenderer& line);
     // One quad a particle, in the world's axes, oldest first.
     void particles(const Camera& camera, const ParticleSystem& effect);
-    Vec2 screenPoint(Vec3 world) const { return Vec2(screenFromWorld_ * Vec4(world, 1.0f)); }
+    Vec2 screenPoint(Vec3 world) const {
+        return (toScreen_[0] * world.x + toScreen_[1] * world.y) +
+               (toScreen_[2] * world.z + toScreen_[3] * 1.0f);
+    }
+    // The x and y rows of screenFromWorld_ times a world matrix, column by column.
+    ScreenColumns screenFrom(const Mat4& toWorld) const;
     // Some of the rectangle with these screen corners is on the screen.
     bool onScreen(const Vec2 (&corners)[4]) const;
 
     Engine& engine_;
     DrawList& list_;
-    std::vector<PolylineVertex> lineVertices_;
+    std::vector<PolylineVertex>& lineVertices_;
     // The camera's worldToScreenPoint as one matrix, worked out once a frame.
     Mat4 screenFromWorld_{1.0f};
-    std::vector<Vec2> screen_; // a mesh's vertices on the screen
+    ScreenColumns toScreen_{}; // its x and y rows
+    std::vector<Vec2>& screen_;
+    std::vector<Drawable>& drawables_; // the renderers in the order they are drawn
 };
 
 void Builder::begin(const Sprite* sprite, float pictureScale) {
-    DrawCommand command;
+    // Made where it stays: a command moved in would build and move its text as well.
+    DrawCommand& command = list_.commands.emplace_back();
     command.kind = DrawKind::Triangles;
     command.sprite = sprite;
     command.pictureScale = pictureScale;
     command.firstVertex = static_cast<std::uint32_t>(list_.vertices.size());
-    list_.commands.push_back(std::move(command));
 }
 
 void Builder::end() {
@@ -91,15 +127,29 @@ void Builder::endDroppingEmpty() {
         list_.commands.pop_back();
 }
 
+ScreenColumns Builder::screenFrom(const Mat4& toWorld) const {
+    ScreenColumns product;
+    for (int c = 0; c < 4; ++c)
+        product.column[c] = toScreen_[0] * toWorld[c][0] + toScreen_[1] * toWorld[c][1] +
+                            toScreen_[2] * toWorld[c][2] + toScreen_[3] * toWorld[c][3];
+    return product;
+}
+
 void Builder::quad(Vec2 bl, Vec2 br, Vec2 tr, Vec2 tl, Vec2 uvMin, Vec2 uvMax, Color color) {
     // uv y grows downwards in the picture, screen y upwards.
-    const DrawVertex a{bl, {uvMin.x, uvMax.y}, color}, b{br, {uvMax.x, uvMax.y}, color},
-        c{tr, {uvMax.x, uvMin.y}, color}, d{tl, {uvMin.x, uvMin.y}, color};
-    const DrawVertex two[6] = {a, b, c, a, c, d};
-    // Grown and written in place: an insert of a list costs more than the copy.
+    // Grown and written in place, field by field: a copy of vertices made on the stack first is read
+    // back before its writes have landed.
     const std::size_t first = list_.vertices.size();
     list_.vertices.resize(first + 6);
-    std::copy(std::begin(two), std::end(two), list_.vertices.begin() + std::ptrdiff_t(first));
+    DrawVertex* out = list_.vertices.data() + first;
+    const Vec2 corners[6] = {bl, br, tr, bl, tr, tl};
+    const Vec2 uvs[6] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y},
+                         {uvMin.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+    for (int v = 0; v < 6; ++v) {
+        out[v].position = corners[v];
+        out[v].uv = uvs[v];
+        out[v].color = color;
+    }
 }
 
 bool Builder::onScreen(const Vec2 (&corners)[4]) const {
@@ -110,9 +160,9 @@ bool Builder::onScreen(const Vec2 (&corners)[4]) const {
 
 void Builder::sprite(const Camera& camera, const Transform& transform, const Sprite& picture, Vec2 drawn, bool sliced,
                      Color color) {
-    const Mat4 toScreenPixels = screenFromWorld_ * transform.localToWorld();
+    const ScreenColumns toScreenPixels = screenFrom(transform.localToWorld());
     const Vec2 origin = -picture.pivot * drawn;
-    auto toScreen = [&](float x, float y) { return Vec2(toScreenPixels * Vec4(origin.x + x, origin.y + y, 0.0f, 1.0f)); };
+    auto toScreen = [&](float x, float y) { return toScreenPixels.flatPoint(origin.x + x, origin.y + y); };
     const Vec2 corners[4] = {toScreen(0, 0), toScreen(drawn.x, 0), toScreen(drawn.x, drawn.y), toScreen(0, drawn.y)};
     if (!onScreen(corners))
         return;
@@ -169,7 +219,11 @@ void Builder::mesh(const Camera& camera, const SkinnedSpriteMesh& mesh) {
             const auto v = std::size_t(index);
             // Without uvs a vertex shows the picture where it lies on the sprite's rectangle.
             const Vec2 uv = uvsGiven ? mesh.uvs[v] : mesh.vertices[v] / size + picture.pivot;
-            list_.vertices.push_back({screen_[v], {uv.x, 1.0f - uv.y}, mesh.color});
+            // Field by field, as in quad().
+            DrawVertex& vertex = list_.vertices.emplace_back();
+            vertex.position = screen_[v];
+            vertex.uv = {uv.x, 1.0f - uv.y};
+            vertex.color = mesh.color;
         }
     }
     end();
@@ -230,16 +284,17 @@ void Builder::world(const Camera& camera) {
     screenFromWorld_ = glm::translate(Mat4(1.0f), Vec3(half, 0.0f)) *
                        glm::scale(Mat4(1.0f), Vec3(half.x / camera.halfWidth(), half.y / camera.orthographicSize, 1.0f)) *
                        view;
-    std::vector<Drawable> drawables;
+    for (int c = 0; c < 4; ++c)
+        toScreen_.column[c] = Vec2(screenFromWorld_[c]);
+    std::vector<Drawable>& drawables = drawables_;
+    drawables.clear();
     drawables.reserve(engine_.renderers().size());
     for (Renderer* renderer : engine_.renderers())
-        drawables.push_back({renderer, renderer->sortingLayer.id, renderer->sortingOrder,
+        drawables.push_back({renderer, layerAndOrder(renderer->sortingLayer.id, renderer->sortingOrder),
                              renderer->transform().worldPosition().z, renderer->drawSequence()});
     std::sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
-        if (a.layer != b.layer)
-            return a.layer < b.layer;
-        if (a.order != b.order)
-            return a.order < b.order;
+        if (a.layerAndOrder != b.layerAndOrder)
+            return a.layerAndOrder < b.layerAndOrder;
         if (a.depth != b.depth)
             return a.depth > b.depth;
         return a.sequence < b.sequence;
@@ -308,7 +363,10 @@ void Builder::uiObject(const GameObject& object, const ScreenRect& within, const
 void Builder::widget(const Component& widget, const ScreenRect& box, float scale) {
     // A button that cannot be pressed shows it by greying its image.
     const Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
-    if (const auto* image = dynamic_cast<const UiImage*>(&widget)) {
+    // Both kinds are final: one look at the type each instead of a search of the class tree.
+    const std::type_info& type = typeid(widget);
+    if (type == typeid(UiImage)) {
+        const auto* image = static_cast<const UiImage*>(&widget);
         Color color = image->color;
         if (const auto* button = image->getComponent<UiButton>(); button && !button->interactable)
             color = tint(color, disabled);
@@ -321,17 +379,17 @@ void Builder::widget(const Component& widget, const ScreenRect& box, float scale
         quad(box.min, {right, box.min.y}, {right, box.max.y}, {box.min.x, box.max.y}, {0, 0}, {fill, 1},
              color);
         end();
-    } else if (const auto* text = dynamic_cast<const UiText*>(&widget)) {
+    } else if (type == typeid(UiText)) {
+        const auto* text = static_cast<const UiText*>(&widget);
         if (text->text.empty())
             return;
-        DrawCommand command;
+        DrawCommand& command = list_.commands.emplace_back();
         command.kind = DrawKind::Text;
         command.text = text->text;
         command.fontPixels = text->fontSize * scale;
         command.color = text->color;
         command.rect = box;
         command.alignment = text->alignment;
-        list_.commands.push_back(std::move(command));
     }
 }
 
@@ -362,7 +420,8 @@ void buildDrawList(Engine& engine, DrawList& list) {
     list.height = engine.screen().height;
     Camera* camera = engine.mainCamera();
     list.background = camera ? camera->backgroundColor : Color::black();
-    Builder builder(engine, list);
+    thread_local Scratch scratch;
+    Builder builder(engine, list, scratch);
     if (camera)
         builder.world(*camera);
     builder.ui();
