@@ -73,7 +73,7 @@ bool readSaveFile(const fs::path& file, std::string& bytes, std::string& problem
 }
 
 // An item's sprites and meshes as the saver needs them, found in one walk down the item instead
-// of a search per question: at this many items each walk is a cache miss per object it reads.
+// of a search per question: in a room of many items each walk misses the cache at every object.
 struct ItemRenderers {
     // The first of each kind depth first, on switched-on objects and on any.
     const Renderer* activeSprite = nullptr;
