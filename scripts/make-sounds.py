@@ -98,8 +98,9 @@ def seamless(samples, seconds):
     return body
 
 
-def water(seconds, seed=11):
-    """Running water that loops: soft noise with small bubbles, none of them cut by the loop's end."""
+def noisy_loop(seconds, seed, smoothing, bed, sprinkles):
+    """A loop of noise, `bed(white, low)` a sample from the noise and its low-passed copy (by
+    `smoothing`), with `sprinkles` [(start, sound, gain)] mixed in; none is cut by the loop's end."""
     overlap = 0.05
     count = int((seconds + overlap) * RATE)
     samples = []
@@ -107,15 +108,21 @@ def water(seconds, seed=11):
     low = 0.0
     for i in range(count):
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        low += 0.15 * ((state / 0x3FFFFFFF - 1.0) - low)
-        samples.append(0.5 * low)
-    step = int(seconds * RATE) // 9
-    for k in range(9):
-        bubble = tone(0.05, [(500 + 90 * (k * 5 % 7), 1.0)], glide=1.8, decay=50)
-        start = k * step + (k * 37 % 11) * 40
-        for j, value in enumerate(bubble):
-            samples[start + j] += 0.6 * value
+        white = state / 0x3FFFFFFF - 1.0
+        low += smoothing * (white - low)
+        samples.append(bed(white, low))
+    for start, sound, gain in sprinkles:
+        for j, value in enumerate(sound[: count - start]):
+            samples[start + j] += gain * value
     return seamless(samples, overlap)
+
+
+def water(seconds, seed=11):
+    """Running water that loops: soft noise with small bubbles."""
+    step = int(seconds * RATE) // 9
+    bubbles = [(k * step + (k * 37 % 11) * 40, tone(0.05, [(500 + 90 * (k * 5 % 7), 1.0)], glide=1.8, decay=50), 0.6)
+               for k in range(9)]
+    return noisy_loop(seconds, seed, 0.15, lambda white, low: 0.5 * low, bubbles)
 
 
 # Animal voices: a buzzing source (many harmonics of a gliding pitch) shaped by the resonances of a
@@ -225,6 +232,47 @@ def neigh():
     return whinny + silence(0.08) + snort
 
 
+def crow():
+    """A rooster: a short rising 'cock-a', a held 'doodle' and a long falling 'doo' at the top of his voice."""
+    def call(seconds, low, high, end, seed):
+        pitch = glide((0.0, low), (0.25, high), (0.8, high * 0.97), (1.0, end))
+        return voice(seconds, pitch, lambda p: [(1100.0, 300.0, 1.0), (2000.0, 350.0, 0.6), (3200.0, 450.0, 0.2)],
+                     harmonics=18, vibrato=(0.03, 14.0), breath=0.12, attack=0.015, release=0.08, seed=seed)
+    return (call(0.13, 520.0, 600.0, 560.0, 21) + silence(0.05) + call(0.11, 560.0, 660.0, 620.0, 22)
+            + silence(0.06) + call(0.2, 600.0, 760.0, 720.0, 23) + silence(0.04) + call(0.55, 700.0, 820.0, 520.0, 24))
+
+
+def grain_pour(seconds, seed=17):
+    """Grain running out of a sack, on a loop: a soft hiss full of tiny ticks."""
+    step = int(seconds * RATE) // 60
+    ticks = [(k * step + (k * 53 % 17) * 11, tone(0.012, [(2600 + 150 * (k * 7 % 9), 1.0)], decay=300), 0.5)
+             for k in range(60)]
+    return noisy_loop(seconds, seed, 0.35, lambda white, low: 0.25 * (white - low), ticks)
+
+
+def munch():
+    """A horse eating: three soft crunches, each a burst of low noise that dies at once."""
+    bites = []
+    for k, (pitch, seed) in enumerate(((260.0, 21), (230.0, 22), (280.0, 23))):
+        bites += tone(0.08, [(pitch, 0.35)], glide=0.7, decay=45, noise=0.9, seed=seed) + silence(0.07 + 0.02 * k)
+    return bites
+
+
+def brush(seconds=0.8, strokes=2, seed=17):
+    """Brushing a coat, looped: soft scratchy strokes whose swells meet at zero on the loop's end."""
+    count = int(seconds * RATE)
+    samples = []
+    state = seed
+    low = 0.0
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        low += 0.35 * (white - low)
+        swell = math.sin(math.pi * strokes * i / count) ** 2
+        samples.append(swell * (white - low))
+    return samples
+
+
 # The farm scenes' tunes: plucked notes on a loop of whole bars. Every note is mixed in with its
 # whole tail, and a tail that runs past the loop's end comes round into its beginning, so the loop
 # has no seam. Notes are (beat, length in beats, MIDI note); soft and in the middle of the range.
@@ -315,6 +363,16 @@ def hen_shed_tune():
                 (0.5, 71), (0.5, 69), (0.5, 71), (0.5, 73), (2, 69)])
     low = bass([45, 50, 45, 52], 4, [(0, 1, 0), (2, 1, 7)])
     return looped_tune(16, 112, [(top, 0.9, 0.3, 5.0), (low, 0.5, 0.1, 3.0)])
+
+
+def hen_shed_outdoor_tune():
+    """A sunny skip in E in the hen yard: a tune that flutters up and settles, 16 beats."""
+    top = line([(0.5, 76), (0.5, 78), (1, 80), (0.5, 83), (0.5, 80), (1, 78),
+                (0.5, 76), (0.5, 75), (0.5, 73), (0.5, 75), (2, 76),
+                (0.5, 80), (0.5, 81), (1, 83), (0.5, 85), (0.5, 83), (1, 80),
+                (0.5, 78), (0.5, 80), (0.5, 78), (0.5, 75), (2, 76)])
+    low = bass([40, 45, 47, 40], 4, [(0, 1, 0), (1, 1, 7), (2, 1, 12), (3, 1, 7)])
+    return looped_tune(16, 108, [(top, 0.9, 0.25, 3.5), (low, 0.45, 0.08, 3.0)])
 
 
 def horse_stable_tune():
@@ -434,11 +492,16 @@ SOUNDS = {
     "cluck": (ONE_SHOT_LOUDNESS, clucks),
     "peep": (ONE_SHOT_LOUDNESS, peeps),
     "neigh": (ONE_SHOT_LOUDNESS, neigh),
+    "munch": (ONE_SHOT_LOUDNESS, munch),
+    "brush": (LOOP_LOUDNESS, brush),
     "crop-field-music": (LOOP_LOUDNESS, crop_field_tune),
     "farm-house-music": (LOOP_LOUDNESS, farm_house_tune),
     "cow-barn-music": (LOOP_LOUDNESS, cow_barn_tune),
     "hen-shed-music": (LOOP_LOUDNESS, hen_shed_tune),
     "horse-stable-music": (LOOP_LOUDNESS, horse_stable_tune),
+    "crow": (ONE_SHOT_LOUDNESS, crow),
+    "grain-pour": (LOOP_LOUDNESS, lambda: grain_pour(1.0)),
+    "hen-shed-outdoor-music": (LOOP_LOUDNESS, hen_shed_outdoor_tune),
 }
 
 

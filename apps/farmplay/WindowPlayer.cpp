@@ -63,26 +63,25 @@ public:
                                            "); sounds are recorded, not played");
         session.playThrough(speakers_.get());
     }
-    ~SpeakerChoice() {
-        if (closing_.joinable())
-            closing_.join();
-        session_.playThrough(nullptr);
-    }
+    ~SpeakerChoice() { session_.playThrough(nullptr); }
     SpeakerChoice(const SpeakerChoice&) = delete;
     SpeakerChoice& operator=(const SpeakerChoice&) = delete;
 
-    // The rest of the run's sounds are recorded, and the speakers close on a thread of their own:
-    // closing waits for the device's last buffers to play out, while the window can close too.
-    void closeAside() {
+    // The rest of the run's sounds are recorded, and the speakers fall silent at once and are left
+    // open for the process's end to close: closing them would wait for two buffers of silence.
+    void leaveToExit() {
         session_.playThrough(nullptr);
-        if (speakers_)
-            closing_ = std::thread([speakers = std::move(speakers_)]() mutable { speakers.reset(); });
+        if (!speakers_)
+            return;
+        speakers_->hush();
+        leftOpen = speakers_.release();
     }
 
 private:
     GameSession& session_;
     std::unique_ptr<farmsdl::MixerAudio> speakers_;
-    std::thread closing_;
+    // Speakers left open at the end of a run, held until the process ends.
+    static inline farmsdl::MixerAudio* leftOpen = nullptr;
 };
 
 class Player {
@@ -237,7 +236,7 @@ int runWindow(const Options& options, std::ostream& errors) {
         return fail(errors, problem);
     if (options.screenshotFile && !player.saveLastFrame(*options.screenshotFile, problem))
         return fail(errors, "--screenshot: " + problem);
-    speakers.closeAside();
+    speakers.leaveToExit();
     return 0;
 }
 

@@ -112,6 +112,11 @@ void MixerAudio::playOneShot(platform::ObjectId, const platform::AudioClip& clip
         start(-1, *sound, volume, 0, {});
 }
 
+void MixerAudio::hush() {
+    Mix_HaltChannel(-1);
+    sourceChannels_.clear();
+}
+
 void MixerAudio::stop(platform::ObjectId source) {
     if (const int own = channelOf(source); own >= 0)
         Mix_HaltChannel(own);

@@ -31,6 +31,11 @@ public:
     // The channel the source plays on, or -1 when it plays nothing.
     int channelOf(platform::ObjectId source) const;
 
+    // Every channel stops at once, so the device plays only silence until it closes. A device that
+    // closes waits for two buffers' time to let them play out, which at the end of a run is
+    // nothing but silence: a run that ends may leave it open for the process's end to close.
+    void hush();
+
 private:
     explicit MixerAudio(platform::Log& log) : log_(log) {}
     // Null when the file does not load; reported once.

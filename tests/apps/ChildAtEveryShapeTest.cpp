@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -88,7 +89,7 @@ const ChildAtPlay childPlays[] = {
       childTap({-10.3f, -3.1f}),                               // the toy box opens
       childDrag({-13.4f, -4.2f}, {-9.3f, -3.1f}),              // an egg from the basket into it
       childDrag({-9.6f, -0.4f}, {-17.9f, 4.9f}),               // the overalls past the left edge
-      panToRightEnd, childDrag({15.0f, 0.4f}, {10.2f, -1.6f}), // the ball onto the sofa
+      panToRightEnd, childDrag({15.0f, 1.2f}, {10.2f, -1.6f}), // the ball onto the sofa
       childDrag({17.0f, -1.5f}, {17.9f, -5.2f}),               // the toy tractor past the right edge
       childDrag({13.6f, -2.8f}, {8.0f, 3.0f})},                // Tom into the air
      {"Pie", "Blue Mug", "Lily", "Sam", "Folded Sweater", "Folded Overalls", "Ball", "Toy Tractor", "Tom"}},
@@ -100,6 +101,19 @@ const ChildAtPlay childPlays[] = {
       childDrag({-8.7f, 1.6f}, {-11.9f, 4.9f}),                                // a bottle past the left edge
       panToRightEnd, childWait(4.0)},
      {"Bottle 0", "Bottle 1", "Bottle 2", "Daisy", "Bella"}},
+    {"6.HorseStableScene",
+     {childTap({-5.5f, -2.9f}), // Star's stall opens
+      childTapUi("Canvas/Character Bar Button"),
+      childDrag({-0.5f, -8.0f}, {-5.0f, -0.5f}), // Lily out of the bar onto Star
+      childTapUi("Canvas/Character Bar Button"), panToRightEnd,
+      childDrag({13.3f, -1.2f}, {2.85f, 0.3f}),   // the saddle onto Snow, whose stall is shut
+      childDrag({14.2f, 2.4f}, {8.0f, 4.5f}),     // hay into the air
+      childDrag({10.2f, -3.0f}, {8.0f, 3.5f}),    // Tom into the air
+      childDrag({13.3f, 2.4f}, {6.4f, -1.7f}),    // hay to the foal
+      panToLeftEnd, childTap({-11.9f, -1.5f}),    // the pump runs
+      childDrag({-9.48f, 0.3f}, {-10.4f, -0.6f}), // its handle pulled down
+      childDrag({-13.1f, 0.6f}, {-10.5f, 4.6f})}, // the brush into the air
+     {"Lily", "Saddle", "Hay 2", "Tom", "Hay 1", "Handle", "Brush"}},
     {"7.HenShedIndoor",
      {childTap({-3.5f, 0.7f}), childTap({-0.5f, 0.7f}), // both incubator doors open
       childDrag({3.05f, -2.75f}, {-6.75f, 0.8f}),       // three eggs into the spots
@@ -108,6 +122,19 @@ const ChildAtPlay childPlays[] = {
       panToLeftEnd, childTapUi("Canvas/Start Button"), childWait(10.0),
       childDrag({-6.75f, 0.8f}, {-3.0f, -3.5f})}, // a chick onto the floor
      {"Egg 3"}},
+    {"8.HenShedOutdoorScene",
+     {childDrag({-6.2f, -1.1f}, {-3.0f, 4.0f}), // Hetty into the air
+      childDrag({3.6f, 0.3f}, {6.0f, -2.0f}),   // Rusty onto Rosa
+      childDrag({-2.2f, -3.0f}, {0.4f, -1.6f}), // the grain sack onto the feeder
+      childTapUi("Canvas/Character Bar Button"),
+      childDrag({0.0f, -8.0f}, {-1.0f, -4.6f}), // Sam out of the bar
+      childTapUi("Canvas/Character Bar Button"), panToLeftEnd,
+      childDrag({-4.4f, -1.1f}, {-14.3f, -4.0f}), // Henny to the left edge, at the bottom
+      panToRightEnd, childTap({10.8f, -2.5f}),    // the pen's gate opens
+      childDrag({9.1f, -0.4f}, {14.3f, -4.0f}),   // a chick to the right edge, at the bottom
+      childDrag({10.9f, -0.4f}, {5.0f, 4.5f}),    // one into the air
+      childDrag({12.7f, -0.4f}, {6.66f, -1.6f})}, // and one into Rosa's hand
+     {"Hetty", "Rusty", "Grain Sack", "Sam", "Henny", "Chick 0", "Chick 1", "Chick 2"}},
 };
 
 void PrintTo(const ChildAtPlay& play, std::ostream* out) {
@@ -163,8 +190,22 @@ struct ChildScript {
     }
 };
 
+// How far the open bar raises its button, in screen pixels: the button's place with the panel
+// showing above its place with the panel hidden, both in reference pixels.
+float barButtonRise(const Json& opening, const ScreenShape& shape) {
+    for (const Json& object : opening.at("objects"))
+        if (const Json* bar = findFields(object, "CharacterBarController"))
+            return (bar->at("ButtonYPositionWithShowingPanel").get<float>() -
+                    bar->at("ButtonYPositionWithHiddenPanel").get<float>()) *
+                   float(shape.height) / 1080.0f;
+    return 0.0f;
+}
+
 Json childScriptFor(const ChildAtPlay& play, const ScreenShape& shape, const Json& opening,
                     ChildScript& script) {
+    // The bar's button is tapped where it is: raised while the bar is open.
+    constexpr const char* barButton = "Canvas/Character Bar Button";
+    bool barOpen = false;
     for (const ChildGesture& gesture : play.gestures) {
         switch (gesture.kind) {
         case ChildGesture::Kind::Drag:
@@ -184,7 +225,12 @@ Json childScriptFor(const ChildAtPlay& play, const ScreenShape& shape, const Jso
             script.t += 0.8;
             break;
         case ChildGesture::Kind::TapUi: {
-            const Vec2 at = buttonCentre(opening, gesture.ui, shape);
+            Vec2 at = buttonCentre(opening, gesture.ui, shape);
+            if (std::string_view(gesture.ui) == barButton) {
+                if (barOpen)
+                    at.y += barButtonRise(opening, shape);
+                barOpen = !barOpen;
+            }
             script.pixels("down", at);
             script.t += 0.1;
             script.pixels("up", at);

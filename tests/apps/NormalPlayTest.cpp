@@ -44,8 +44,13 @@ void PrintTo(const ChildPlay& play, std::ostream* out) {
 // filling belt, a cow onto the stand, the filled bottle onto the packing station and the capped
 // bottle back onto the belt, which refuses it. Hen shed: both incubator doors tapped open, the four
 // eggs from the nest into the four spots (the nest's eggs settling at the start count too), start
-// pressed, and a hatched chick carried onto the floor. In each farm scene the door is tapped open
-// and shut again.
+// pressed, and a hatched chick carried onto the floor. Horse stable: Tom onto a horse, the saddle
+// onto the other while its stall is shut (it falls) and again once it is open, two hay into its
+// manger and to the foal, that stall shut, the pump run, the first stall opened and the brush onto
+// its horse. Hen yard: the hens and the rooster swap their places on the straw and the crate (the
+// three settling at the start count too), the grain sack onto the feeder, Sam out of the bar, the
+// pen's gate opened, a chick into Rosa's hand and the gate shut again. In each farm scene the door
+// is tapped open and shut again.
 // Example: pans only. Title: a tap on the logo, a drag across the meadow, then the play button.
 // Selection: the privacy page opened (the back key then asks nothing) and closed, the quit
 // question asked by the back key and answered no, each locked place's video offer declined (the
@@ -92,11 +97,21 @@ const ChildPlay plays[] = {
      .seconds = 14.5,
      .dropsIntoAreas = 4,
      .cameraX = -2.4f},
+    {.scene = "6.HorseStableScene",
+     .script = "child-horse-stable.json",
+     .seconds = 25.0,
+     .dropsIntoAreas = 5,
+     .cameraX = -5.4f},
     {.scene = "7.HenShedIndoor",
      .script = "child-hen-shed.json",
      .seconds = 15.0,
      .dropsIntoAreas = 8,
      .cameraX = 0.0f},
+    {.scene = "8.HenShedOutdoorScene",
+     .script = "child-hen-shed-outdoor.json",
+     .seconds = 15.5,
+     .dropsIntoAreas = 8,
+     .cameraX = -4.8f},
 };
 
 constexpr const char* dropIntoArea = "Object is dragged inside an area";

@@ -24,8 +24,8 @@ namespace {
 
 using namespace testing_support;
 
-const char* const farmScenes[] = {"3.CropFieldScene", "4.FarmHouseScene", "5.CowBarnScene",
-                                  "7.HenShedIndoor"};
+const char* const farmScenes[] = {"3.CropFieldScene", "4.FarmHouseScene", "5.CowBarnScene", "7.HenShedIndoor",
+                                  "8.HenShedOutdoorScene"};
 
 struct Shape {
     const char* name;

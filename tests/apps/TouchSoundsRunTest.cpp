@@ -115,6 +115,17 @@ const SceneTouches sceneTouches[] = {
          pressed("the temperature's minus", uiButtonAt(1230, 575)),
          pressed("the temperature's plus", uiButtonAt(1330, 575)),
      }},
+    {"8.HenShedOutdoorScene",
+     "sounds/hen-shed-outdoor-music.wav",
+     {
+         dropped("Hetty put down on the floor", {-6.2f, -1.1f}, {-4.0f, -4.0f}, onTheFloor,
+                 "sounds/cluck.wav"),
+         dropped("Rusty let go in the air", {3.6f, 0.3f}, {6.0f, 3.5f}, inTheAir, "sounds/crow.wav"),
+         dropped("the grain sack put down on the floor", {-2.2f, -3.0f}, {-6.5f, -4.4f}, onTheFloor),
+         pressed("the bar's button", soundsBarButton),
+         dropped("Henny let go over the open bar", {-4.4f, -1.1f}, {3.0f, -7.0f}, goesHome,
+                 "sounds/cluck.wav", soundsBarOpen),
+     }},
 };
 
 // After the scene's first second and a half, when its restore and opening are over.

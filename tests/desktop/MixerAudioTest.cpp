@@ -107,6 +107,24 @@ TEST_F(MixerAudioTest, StoppingASourceWhoseClipEndedLeavesOtherSoundsAlone) {
     EXPECT_EQ(Mix_Playing(-1), 2);
 }
 
+// At the end of a run every sound stops at once, loops and one-shots alike, and no source keeps
+// a channel; the speakers still play what is asked of them after.
+TEST_F(MixerAudioTest, HushingStopsEverySoundAndLeavesTheSpeakersUsable) {
+    audio->play(sourceA, longClip, 1.0f, true);
+    audio->play(sourceB, otherClip, 1.0f, false);
+    audio->playOneShot(sourceA, longClip, 1.0f);
+    ASSERT_EQ(Mix_Playing(-1), 3);
+
+    audio->hush();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio->channelOf(sourceA), -1);
+    EXPECT_EQ(audio->channelOf(sourceB), -1);
+
+    audio->play(sourceA, otherClip, 1.0f, false);
+    EXPECT_GE(audio->channelOf(sourceA), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
 TEST_F(MixerAudioTest, ASoundThatDoesNotLoadIsReportedOnceAndPlaysNothing) {
     const AudioClip broken = clipAt(folder.write("broken.wav", "not a sound"));
     for (int i = 0; i < 3; ++i) {

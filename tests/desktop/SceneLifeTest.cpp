@@ -1,5 +1,6 @@
 // A farm scene left alone still lives: something in it moves between two frames seconds apart
-// (clouds, blinking animals, a dripping tap), so the picture a child watches is never frozen.
+// (clouds, blinking animals, a dripping tap, birds and butterflies), so the picture a child
+// watches is never frozen.
 
 #include "CaseName.h"
 #include "DesktopSupport.h"
@@ -58,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneLifeTest,
                          ::testing::Values(LivingScene{"crop field", "3.CropFieldScene"},
                                            LivingScene{"farm house", "4.FarmHouseScene"},
                                            LivingScene{"cow barn", "5.CowBarnScene"},
-                                           LivingScene{"hen shed", "7.HenShedIndoor"}),
+                                           LivingScene{"horse stable", "6.HorseStableScene"},
+                                           LivingScene{"hen shed", "7.HenShedIndoor"},
+                                           LivingScene{"hen yard", "8.HenShedOutdoorScene"}),
                          RowName());
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/net/HttpStatus.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
@@ -13,6 +14,66 @@
 namespace platform {
 
 namespace {
+
+// libcurl, with the dozens of libraries it brings (TLS, Kerberos, LDAP...), is loaded on a client's
+// first request rather than at every launch, most of which ask for nothing.
+struct Curl {
+    CURLM* (*multiInit)();
+    CURLMcode (*multiCleanup)(CURLM*);
+    CURLMcode (*multiWakeup)(CURLM*);
+    CURLMcode (*multiPerform)(CURLM*, int*);
+    CURLMsg* (*multiInfoRead)(CURLM*, int*);
+    CURLMcode (*multiPoll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*);
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*);
+    CURL* (*easyInit)();
+    void (*easyCleanup)(CURL*);
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    const char* (*easyStrerror)(CURLcode);
+};
+
+// Loaded once for the process; null, with dlopen's reason in `problem`, when it does not load.
+const Curl* loadedCurl(std::string& problem) {
+    static std::string failure;
+    static const Curl* const loaded = []() -> const Curl* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            failure = dlerror();
+            return nullptr;
+        }
+        static Curl curl;
+        bool found = true;
+        const auto bind = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            found = found && function != nullptr;
+        };
+        bind(curl.multiInit, "curl_multi_init");
+        bind(curl.multiCleanup, "curl_multi_cleanup");
+        bind(curl.multiWakeup, "curl_multi_wakeup");
+        bind(curl.multiPerform, "curl_multi_perform");
+        bind(curl.multiInfoRead, "curl_multi_info_read");
+        bind(curl.multiPoll, "curl_multi_poll");
+        bind(curl.multiAddHandle, "curl_multi_add_handle");
+        bind(curl.multiRemoveHandle, "curl_multi_remove_handle");
+        bind(curl.easyInit, "curl_easy_init");
+        bind(curl.easyCleanup, "curl_easy_cleanup");
+        bind(curl.easySetopt, "curl_easy_setopt");
+        bind(curl.easyGetinfo, "curl_easy_getinfo");
+        bind(curl.easyStrerror, "curl_easy_strerror");
+        CURLcode (*globalInit)(long) = nullptr;
+        bind(globalInit, "curl_global_init");
+        if (!found) {
+            failure = "it lacks functions this client uses";
+            return nullptr;
+        }
+        globalInit(CURL_GLOBAL_DEFAULT);
+        return &curl;
+    }();
+    if (!loaded)
+        problem = failure;
+    return loaded;
+}
 
 // One transfer on the worker: the easy handle, what has come in so far and why it may have stopped.
 struct Transfer {
@@ -43,7 +104,7 @@ std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void*
     return size * count;
 }
 
-std::string failureText(CURLcode code, const Transfer& transfer) {
+std::string failureText(const Curl& curl, CURLcode code, const Transfer& transfer) {
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return "Cannot resolve destination host";
@@ -80,33 +141,45 @@ std::string failureText(CURLcode code, const Transfer& transfer) {
     case CURLE_OUT_OF_MEMORY:
         return "Out of memory";
     default:
-        return curl_easy_strerror(code);
+        return curl.easyStrerror(code);
     }
 }
 
 class CurlHttp final : public HttpClient {
 public:
-    explicit CurlHttp(HttpLimits limits) : limits_(limits), multi_(curl_multi_init()) {
-        worker_ = std::thread([this] { serve(); });
-    }
+    explicit CurlHttp(HttpLimits limits) : limits_(limits) {}
 
     ~CurlHttp() override {
+        if (!worker_.joinable())
+            return;
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
+        curl_->multiWakeup(multi_);
         worker_.join();
-        curl_multi_cleanup(multi_);
+        curl_->multiCleanup(multi_);
     }
 
     std::shared_ptr<HttpRequest> get(const std::string& url, HttpReplyStep step) override {
         auto request = std::make_shared<HttpRequest>(url, std::move(step));
+        std::call_once(started_, [&] {
+            curl_ = loadedCurl(loadProblem_);
+            if (!curl_)
+                return;
+            multi_ = curl_->multiInit();
+            worker_ = std::thread([this] { serve(); });
+        });
+        if (!curl_) {
+            request->complete(
+                {HttpResult::ConnectionError, 0, "", "The HTTP library does not load: " + loadProblem_});
+            return request;
+        }
         {
             std::lock_guard lock(mutex_);
             incoming_.push_back(request);
         }
-        curl_multi_wakeup(multi_);
+        curl_->multiWakeup(multi_);
         return request;
     }
 
@@ -130,9 +203,9 @@ private:
                 start(running, std::move(request));
 
             int active = 0;
-            curl_multi_perform(multi_, &active);
+            curl_->multiPerform(multi_, &active);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* message = curl_->multiInfoRead(multi_, &left)) {
                 if (message->msg != CURLMSG_DONE)
                     continue;
                 const auto found = running.find(message->easy_handle);
@@ -141,17 +214,17 @@ private:
             }
             // Sleeps until a socket stirs, one of curl's own timers is due, or get() or the
             // destructor wakes it.
-            curl_multi_poll(multi_, nullptr, 0, idleWaitMilliseconds, nullptr);
+            curl_->multiPoll(multi_, nullptr, 0, idleWaitMilliseconds, nullptr);
         }
         for (auto& [easy, transfer] : running) {
-            curl_multi_remove_handle(multi_, easy);
-            curl_easy_cleanup(easy);
+            curl_->multiRemoveHandle(multi_, easy);
+            curl_->easyCleanup(easy);
             transfer.request->complete(aborted());
         }
     }
 
     void start(std::map<CURL*, Transfer>& running, std::shared_ptr<HttpRequest> request) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl_->easyInit();
         if (!easy) {
             request->complete({HttpResult::ConnectionError, 0, "", "Out of memory"});
             return;
@@ -163,33 +236,33 @@ private:
         const auto milliseconds = [](double seconds) {
             return static_cast<long>(std::max(1.0, seconds * 1000.0));
         };
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.request->url().c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits_.maxRedirects)));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(limits_.connectTimeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(limits_.totalTimeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-        curl_multi_add_handle(multi_, easy);
+        curl_->easySetopt(easy, CURLOPT_URL, transfer.request->url().c_str());
+        curl_->easySetopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_->easySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, limits_.maxRedirects)));
+        curl_->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(limits_.connectTimeoutSeconds));
+        curl_->easySetopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(limits_.totalTimeoutSeconds));
+        curl_->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBodyBytes));
+        curl_->easySetopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
+        curl_->easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+        curl_->easySetopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
+        curl_->easySetopt(easy, CURLOPT_HEADERDATA, &transfer);
+        curl_->multiAddHandle(multi_, easy);
     }
 
     void finish(Transfer& transfer, CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_multi_remove_handle(multi_, transfer.easy);
-        curl_easy_cleanup(transfer.easy);
+        curl_->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_->multiRemoveHandle(multi_, transfer.easy);
+        curl_->easyCleanup(transfer.easy);
         HttpResponse response;
         response.status = status;
         if (code != CURLE_OK) {
             response.result = HttpResult::ConnectionError;
-            response.error = failureText(code, transfer);
+            response.error = failureText(*curl_, code, transfer);
         } else if (status < 200 || status > 299) {
             response.result = HttpResult::ProtocolError;
             response.error = httpStatusError(status, reasonOfStatusLine(transfer.statusLine));
@@ -207,7 +280,11 @@ private:
     static constexpr int idleWaitMilliseconds = 60'000;
 
     HttpLimits limits_;
-    CURLM* multi_;
+    // From the first request on, which starts the worker.
+    std::once_flag started_;
+    const Curl* curl_ = nullptr;
+    std::string loadProblem_;
+    CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::shared_ptr<HttpRequest>> incoming_;
     bool stopping_ = false;
@@ -217,8 +294,6 @@ private:
 } // namespace
 
 std::unique_ptr<HttpClient> makeSystemHttp(HttpLimits limits) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     return std::make_unique<CurlHttp>(limits);
 }
 

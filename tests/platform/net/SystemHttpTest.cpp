@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -62,6 +63,15 @@ Stepping stepUntil(TestWorld& world, const std::function<bool()>& done, Clock::d
     return stepping;
 }
 
+// Whether libcurl is mapped into this process.
+bool curlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libcurl") != std::string::npos)
+            return true;
+    return false;
+}
+
 HttpLimits shortLimits() {
     HttpLimits limits;
     limits.connectTimeoutSeconds = 1.0;
@@ -96,6 +106,33 @@ TEST(SystemHttpTest, AGetSendsThePathAndQueryWithNothingBeyondWhatHttpNeeds) {
         names.push_back(name);
     EXPECT_THAT(names, ::testing::UnorderedElementsAre("Host", "Accept"));
     EXPECT_EQ(requests[0].header("host"), "127.0.0.1:" + std::to_string(server.port()));
+}
+
+// Most runs ask the network for nothing: a client that is asked nothing loads no HTTP library and
+// starts no thread, and is let go at once; its first request loads what it needs and goes through.
+TEST(SystemHttpTest, TheHttpLibraryLoadsAndTheWorkerStartsOnlyWithTheFirstRequest) {
+    LocalHttpServer server;
+    server.route("/first", Reply::text("here"));
+    const bool loadedBefore = curlLoaded(); // an earlier test in this process may have loaded it
+    const std::size_t threadsBefore = threadCount();
+    auto idle = makeSystemHttp(shortLimits());
+    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(curlLoaded(), loadedBefore);
+    idle.reset();
+
+    TestWorld world;
+    auto& fetcher = world.create("Fetcher").addComponent<Fetcher>();
+    auto client = makeSystemHttp(shortLimits());
+    fetcher.startRoutine(fetcher.fetch(client->get(server.url("/first"))));
+    EXPECT_TRUE(curlLoaded());
+    EXPECT_EQ(threadCount(), threadsBefore + 1);
+    stepUntil(
+        world, [&] { return fetcher.finished; }, std::chrono::seconds(5));
+    ASSERT_TRUE(fetcher.finished);
+    EXPECT_EQ(fetcher.response.result, HttpResult::Success);
+    EXPECT_EQ(fetcher.response.body, "here");
+    client.reset();
+    EXPECT_EQ(threadCount(), threadsBefore);
 }
 
 struct Outcome {
