@@ -97,10 +97,13 @@ int Interactable::GetHighestSortingOrder() const {
 }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
-    const int low = GetLowesetSortingOrder();
+    MoveSortingOrders(l, sortingOrderLayer, GetLowesetSortingOrder());
+}
+
+void Interactable::MoveSortingOrders(int l, const std::string& sortingOrderLayer, int lowest) {
     const auto move = [&](Renderer& renderer) {
         renderer.setSortingLayerName(sortingOrderLayer);
-        renderer.sortingOrder = l + renderer.sortingOrder - low;
+        renderer.sortingOrder = l + renderer.sortingOrder - lowest;
     };
     gameObject().forEachInChildren<SpriteRenderer>(true, move);
     gameObject().forEachInChildren<SkinnedSpriteMesh>(true, move);

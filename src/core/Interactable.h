@@ -55,6 +55,8 @@ public:
     int GetHighestSortingOrder() const;
     // Every renderer moves to the layer; the lowest gets order l, the rest keep their distance.
     void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);
+    // The same, for a caller that has already found the lowest order.
+    void MoveSortingOrders(int l, const std::string& sortingOrderLayer, int lowest);
     // Drawing order and depth scale from the item's height.
     void ChangeMySortingOrderAccordingToWorld();
     // Stays where it is on a ground under it (onGround), or falls onto the nearest ground below.

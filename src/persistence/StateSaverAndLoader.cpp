@@ -13,6 +13,7 @@
 #include "platform/base/Math.h"
 #include "platform/content/Json.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SkinnedSpriteMesh.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -71,26 +72,56 @@ bool readSaveFile(const fs::path& file, std::string& bytes, std::string& problem
     return true;
 }
 
-// The layer of the first renderer the depth-first search finds on switched-on objects, sprites
-// before meshes; an item switched off has none there, so it falls back to its switched-off ones.
-std::string SavedSortingLayerName(const GameObject& item) {
-    for (const bool includeInactive : {false, true}) {
-        if (const auto* sprite = item.getComponentInChildren<SpriteRenderer>(includeInactive))
-            return sprite->sortingLayerName();
-        if (const auto* mesh = item.getComponentInChildren<SkinnedSpriteMesh>(includeInactive))
-            return mesh->sortingLayerName();
-    }
-    return "Default";
-}
+// An item's sprites and meshes as the saver needs them, found in one walk down the item instead
+// of a search per question: in a room of many items each walk misses the cache at every object.
+struct ItemRenderers {
+    // The first of each kind depth first, on switched-on objects and on any.
+    const Renderer* activeSprite = nullptr;
+    const Renderer* activeMesh = nullptr;
+    const Renderer* anySprite = nullptr;
+    const Renderer* anyMesh = nullptr;
+    // Their lowest and highest drawing orders; both 0 for an item without any.
+    int lowest = 0;
+    int highest = 0;
 
-// Whether moving the item's lowest order to `l` keeps every one of its orders an int.
-bool OrderFits(const Interactable& item, std::int32_t l) {
-    constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t least = std::numeric_limits<std::int32_t>::min();
-    const std::int64_t low = item.GetLowesetSortingOrder();
-    const std::int64_t high = item.GetHighestSortingOrder();
-    return l + high <= most && l + low >= least && l + (high - low) <= most;
-}
+    explicit ItemRenderers(const GameObject& item) {
+        bool found = false;
+        item.forEachInChildren<Renderer>(true, [&](const Renderer& renderer) {
+            const bool sprite = renderer.kind() == RendererKind::Sprite;
+            if (!sprite && renderer.kind() != RendererKind::SkinnedMesh)
+                return;
+            // A search that skips switched-off objects reaches exactly those on in the hierarchy.
+            const Renderer*& active = sprite ? activeSprite : activeMesh;
+            const Renderer*& any = sprite ? anySprite : anyMesh;
+            if (!active && renderer.gameObject().activeInHierarchy())
+                active = &renderer;
+            if (!any)
+                any = &renderer;
+            lowest = found ? std::min(lowest, renderer.sortingOrder) : renderer.sortingOrder;
+            highest = found ? std::max(highest, renderer.sortingOrder) : renderer.sortingOrder;
+            found = true;
+        });
+    }
+
+    bool empty() const { return !anySprite && !anyMesh; }
+
+    // Sprites before meshes, switched-on ones before switched-off ones.
+    std::string layerName() const {
+        for (const Renderer* first : {activeSprite, activeMesh, anySprite, anyMesh})
+            if (first)
+                return first->sortingLayerName();
+        return "Default";
+    }
+
+    // Whether moving the lowest order to `l` keeps every one of the orders an int.
+    bool orderFits(std::int32_t l) const {
+        constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
+        constexpr std::int64_t least = std::numeric_limits<std::int32_t>::min();
+        const std::int64_t low = lowest;
+        const std::int64_t high = highest;
+        return l + high <= most && l + low >= least && l + (high - low) <= most;
+    }
+};
 
 std::size_t LookCount(const StateChangerObject& changer) {
     return changer.isSpriteBased ? changer.arrayOfSpritesToChangeWith.size()
@@ -296,11 +327,13 @@ void RestoreItemStates(const std::vector<Ref<Interactable>>& items, const MyLeve
         if (i >= data.arrayOfBaseSortingOrder.size() || i >= data.arrayOfSortingLayerName.size())
             continue;
         const std::int32_t l = data.arrayOfBaseSortingOrder[i];
-        if (!OrderFits(*item, l)) {
+        const ItemRenderers renderers(item->gameObject());
+        if (!renderers.orderFits(l)) {
             ++misfits.sortingOrders;
             continue;
         }
-        item->ChangeMySortingOrderAccordingToPlace(l, data.arrayOfSortingLayerName[i].value_or("Default"));
+        if (!renderers.empty())
+            item->MoveSortingOrders(l, data.arrayOfSortingLayerName[i].value_or("Default"), renderers.lowest);
     }
 }
 
@@ -452,8 +485,9 @@ void StateSaverAndLoader::GatherTheState(MyLevelData& data) const {
         data.arrayOfPositionsY[i] = position.y;
         data.arrayOfPositionsZ[i] = position.z;
         data.arrayOfLocalScaleX[i] = item->transform().localScale().x;
-        data.arrayOfBaseSortingOrder[i] = item->GetLowesetSortingOrder();
-        data.arrayOfSortingLayerName[i] = SavedSortingLayerName(item->gameObject());
+        const ItemRenderers renderers(item->gameObject());
+        data.arrayOfBaseSortingOrder[i] = renderers.lowest;
+        data.arrayOfSortingLayerName[i] = renderers.layerName();
         data.arrayOfIsAllowToDrag[i] = item->isAllowToDrag;
         data.arrayOfActiveStatus[i] = item->gameObject().activeSelf();
     }

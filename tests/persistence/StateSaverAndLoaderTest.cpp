@@ -284,6 +284,67 @@ TEST(SaverLayers, AnItemWithoutRenderersIsSavedOnTheDefaultLayer) {
     EXPECT_THAT(room.saved().arrayOfSortingLayerName, ElementsAre("Default"));
 }
 
+// A doll drawn by a face (a sprite) and a coat (a mesh) on children of its own, either of them
+// switched off. The save names the layer of the first switched-on renderer, sprites before
+// meshes, or of the first switched-off one; the lowest order counts every renderer.
+struct DrawnBy {
+    const char* name;
+    bool faceOn;
+    bool coatOn;
+    const char* savedLayer;
+};
+
+void PrintTo(const DrawnBy& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SpritesAndMeshesTest : public ::testing::TestWithParam<DrawnBy> {};
+
+TEST_P(SpritesAndMeshesTest, TheSaveNamesTheirLayerAndTheRestoreMovesThemAll) {
+    const DrawnBy& row = GetParam();
+    Json face = {{"name", "Face"}, {"active", row.faceOn}, {"components", {sprite(7, "Character_Layer")}}};
+    Json coat = {{"name", "Coat"},
+                 {"active", row.coatOn},
+                 {"components",
+                  {{{"type", "SkinnedSpriteMesh"},
+                    {"sprite", "art/items/carrot.svg"},
+                    {"sortingOrder", 4},
+                    {"sortingLayer", "Drag_Layer"}}}}};
+    Json doll = {{"id", "doll"},
+                 {"name", "Doll"},
+                 {"components", {{{"type", "Interactable"}}}},
+                 {"children", {face, coat}}};
+    Json objects = roomObjects({{"arrayOfObjectStateToSave", {"#doll:Interactable"}}});
+    objects.push_back(doll);
+    SaverStage room(objects);
+    room.saver().SaveTheState();
+    MyLevelData data = room.saved();
+    EXPECT_THAT(data.arrayOfSortingLayerName, ElementsAre(row.savedLayer));
+    EXPECT_THAT(data.arrayOfBaseSortingOrder, ElementsAre(4));
+
+    // Back at order 40 on the character layer: the coat, the lowest, takes 40 and the face keeps
+    // its three above, switched off or not.
+    data.arrayOfBaseSortingOrder[0] = 40;
+    data.arrayOfSortingLayerName[0] = "Default";
+    room.writeSave(data);
+    room.reenter();
+    room.waitForRestore();
+    const auto& faceDrawn = *room.stage.object("Doll/Face").getComponent<SpriteRenderer>();
+    const auto& coatDrawn = *room.stage.object("Doll/Coat").getComponent<SkinnedSpriteMesh>();
+    EXPECT_EQ(coatDrawn.sortingOrder, 40);
+    EXPECT_EQ(faceDrawn.sortingOrder, 43);
+    EXPECT_EQ(coatDrawn.sortingLayerName(), "Default");
+    EXPECT_EQ(faceDrawn.sortingLayerName(), "Default");
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SpritesAndMeshesTest,
+                         ::testing::Values(DrawnBy{"both on: the sprite", true, true, "Character_Layer"},
+                                           DrawnBy{"the sprite off: the mesh", false, true, "Drag_Layer"},
+                                           DrawnBy{"the mesh off: the sprite", true, false,
+                                                   "Character_Layer"},
+                                           DrawnBy{"both off: the sprite", false, false, "Character_Layer"}),
+                         RowName());
+
 TEST_F(SaverTest, SavesReplaceTheFileWholeAndLeaveNothingElseInTheFolder) {
     for (int save = 0; save < 3; ++save) {
         room.stage.transform("Cup").setLocalPosition({float(save), 0.0f, 0.0f});
