@@ -92,9 +92,12 @@ void softwareFrameOf(benchmark::State& state, const char* scene, bool shortcuts,
     BENCHMARK(name##Fading)->Unit(benchmark::kMillisecond);
 
 FARM_SOFTWARE_FRAME(softwareFrameTitle, "1.MainScene")
+FARM_SOFTWARE_FRAME(softwareFrameSelection, "2.SelectionScene")
 FARM_SOFTWARE_FRAME(softwareFrameCropField, "3.CropFieldScene")
 FARM_SOFTWARE_FRAME(softwareFrameFarmHouse, "4.FarmHouseScene")
 FARM_SOFTWARE_FRAME(softwareFrameCowBarn, "5.CowBarnScene")
+FARM_SOFTWARE_FRAME(softwareFrameHorseStable, "6.HorseStableScene")
 FARM_SOFTWARE_FRAME(softwareFrameHenShedIndoor, "7.HenShedIndoor")
+FARM_SOFTWARE_FRAME(softwareFrameHenShedOutdoor, "8.HenShedOutdoorScene")
 
 } // namespace
