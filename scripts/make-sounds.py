@@ -98,19 +98,23 @@ def seamless(samples, seconds):
     return body
 
 
+def noise(count, seed, smoothing):
+    """`count` samples of white noise from `seed`, each with its low-passed copy (by `smoothing`)."""
+    state = seed
+    low = 0.0
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        white = state / 0x3FFFFFFF - 1.0
+        low += smoothing * (white - low)
+        yield white, low
+
+
 def noisy_loop(seconds, seed, smoothing, bed, sprinkles):
     """A loop of noise, `bed(white, low)` a sample from the noise and its low-passed copy (by
     `smoothing`), with `sprinkles` [(start, sound, gain)] mixed in; none is cut by the loop's end."""
     overlap = 0.05
     count = int((seconds + overlap) * RATE)
-    samples = []
-    state = seed
-    low = 0.0
-    for i in range(count):
-        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        white = state / 0x3FFFFFFF - 1.0
-        low += smoothing * (white - low)
-        samples.append(bed(white, low))
+    samples = [bed(white, low) for white, low in noise(count, seed, smoothing)]
     for start, sound, gain in sprinkles:
         for j, value in enumerate(sound[: count - start]):
             samples[start + j] += gain * value
@@ -261,16 +265,8 @@ def munch():
 def brush(seconds=0.8, strokes=2, seed=17):
     """Brushing a coat, looped: soft scratchy strokes whose swells meet at zero on the loop's end."""
     count = int(seconds * RATE)
-    samples = []
-    state = seed
-    low = 0.0
-    for i in range(count):
-        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
-        white = state / 0x3FFFFFFF - 1.0
-        low += 0.35 * (white - low)
-        swell = math.sin(math.pi * strokes * i / count) ** 2
-        samples.append(swell * (white - low))
-    return samples
+    return [math.sin(math.pi * strokes * i / count) ** 2 * (white - low)
+            for i, (white, low) in enumerate(noise(count, seed, 0.35))]
 
 
 # The farm scenes' tunes: plucked notes on a loop of whole bars. Every note is mixed in with its
