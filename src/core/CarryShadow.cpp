@@ -15,29 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace farm {
 
 namespace {
-
-// The height an item let go here falls to: the nearest "Ground" below it, as a fall finds it.
-std::optional<float> FloorBelow(Physics2D& physics, Vec3 position) {
-    std::optional<float> floor;
-    float nearest = std::numeric_limits<float>::infinity();
-    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
-        if (!hit.collider->gameObject().compareTag("Ground"))
-            continue;
-        const Vec3 ground = hit.collider->transform().worldPosition();
-        const float distance = glm::distance(ground, position);
-        if (distance < nearest) {
-            nearest = distance;
-            floor = ground.y;
-        }
-    }
-    return floor;
-}
 
 struct Drawn {
     float left, right, bottom;
@@ -68,15 +50,15 @@ void CarryShadow::lateUpdate() {
         return;
     }
     const Vec3 at = item->transform().worldPosition();
-    const std::optional<float> floor = FloorBelow(engine().physics(), at);
+    const Transform* ground = NearestGroundBelow(engine().physics(), at);
     const std::optional<Drawn> box = DrawnBox(*item);
     const Vec2 spriteSize = sprite->worldSize();
-    if (!floor || !box || box->right <= box->left || spriteSize.x <= 0.0f || spriteSize.y <= 0.0f) {
+    if (!ground || !box || box->right <= box->left || spriteSize.x <= 0.0f || spriteSize.y <= 0.0f) {
         Hide();
         return;
     }
     // Where the item's lowest edge comes to rest, and how high above that it is held now.
-    const float restingBottom = *floor + (box->bottom - at.y);
+    const float restingBottom = ground->worldPosition().y + (box->bottom - at.y);
     const float height = std::max(0.0f, box->bottom - restingBottom);
     const float t = clamp01(fadeHeight > 0.0f ? height / fadeHeight : 1.0f);
 

@@ -31,6 +31,23 @@ int HeightSortingOrder(float y) {
                     static_cast<int>(y * 100.0f));
 }
 
+const Transform* NearestGroundBelow(Physics2D& physics, Vec3 position) {
+    // A ground is accepted below this distance only.
+    constexpr float farthestGround = 100.0f;
+    const Transform* ground = nullptr;
+    float nearest = farthestGround;
+    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
+        if (!hit.collider->gameObject().compareTag("Ground"))
+            continue;
+        const float distance = glm::distance(hit.collider->transform().worldPosition(), position);
+        if (distance < nearest) {
+            nearest = distance;
+            ground = &hit.collider->transform();
+        }
+    }
+    return ground;
+}
+
 namespace {
 void playEffect(const SoundClip& clip) {
     if (SoundManager::instance)
@@ -181,19 +198,7 @@ void Interactable::DetectNearestGround(bool onGround) {
                 return;
             }
     }
-    // A ground is accepted below this distance only.
-    constexpr float farthestGround = 100.0f;
-    const Transform* ground = nullptr;
-    float nearest = farthestGround;
-    for (const RaycastHit2D& hit : physics.raycastAll(Vec2(position), Vec2(0.0f, -1.0f))) {
-        if (!hit.collider->gameObject().compareTag("Ground"))
-            continue;
-        const float distance = glm::distance(hit.collider->transform().worldPosition(), position);
-        if (distance < nearest) {
-            nearest = distance;
-            ground = &hit.collider->transform();
-        }
-    }
+    const Transform* ground = NearestGroundBelow(physics, position);
     if (!ground)
         return;
     // Heard as it lands, not as it is let go; a fall the game arranged in a hush lands silently too.

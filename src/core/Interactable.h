@@ -94,6 +94,9 @@ private:
 
 // Height-based drawing order: 100 sorting steps per world unit below the background's top edge.
 int HeightSortingOrder(float y);
+// The "Ground" a fall from this point lands on: the nearest one the ray straight down meets, within
+// 100 units; none when there is none.
+const Transform* NearestGroundBelow(Physics2D& physics, Vec3 position);
 // Starts the state named after the clip on the object's animator; reports a missing animator.
 void PlayAnimationState(GameObject& object, const AnimationClipAsset& clip);
 // Starts the object's animator on the first clip of its controller, when it has one.

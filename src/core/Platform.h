@@ -12,6 +12,7 @@ class Camera;
 class Collider2D;
 class GameObject;
 class ParticleSystem;
+class Physics2D;
 class PolylineRenderer;
 class SkinnedSpriteMesh;
 class SpriteRenderer;
